@@ -1,0 +1,12 @@
+// Texts of the system: code page 437 bytes, at most a given length.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+using ShortString = std::string;
+
+// s cut to at most n bytes.
+inline ShortString Cut(const ShortString& s, size_t n) { return s.size() <= n ? s : s.substr(0, n); }
+
+using VideotexColour = uint8_t;

@@ -1,0 +1,49 @@
+// Time on the virtual PC: program time, BIOS ticks, time of day and
+// millisecond waits, on a real or a virtual clock.
+//
+// The virtual clock never waits: whenever the program waits or polls with
+// nothing to do, it jumps to the next event (a byte arriving on a line, a
+// tick, the end of a wait). Every interrupt point also moves it on by a
+// microsecond, so that a program polling a time-dependent register always
+// sees it change.
+#pragma once
+#include <cstdint>
+
+enum class ClockKind { Real, Virtual };
+
+// Program time 0 is now. The virtual clock starts at timeOfDayMs after
+// midnight; the real one at the host's local time.
+void ClockStart(ClockKind kind, uint32_t timeOfDayMs = 10u * 3600u * 1000u);
+ClockKind CurrentClockKind();
+
+uint64_t ProgramTimeUs();  // microseconds since ClockStart
+uint32_t BiosTickCount();  // 0..0x1800AF, reset at midnight; an interrupt point
+
+struct TimeOfDay {
+  uint8_t hours, minutes, seconds, hundredths;
+};
+TimeOfDay GetTimeOfDay();
+void SetTimeOfDay(uint32_t msSinceMidnight);  // moves the clock; program time is kept
+
+// Busy wait in program time; interrupt points keep running meanwhile.
+void WaitMilliseconds(uint32_t ms);
+
+// Event sources tell when they next have something to do (program time in
+// microseconds, or NoEvent).
+constexpr uint64_t NoEvent = UINT64_MAX;
+using NextEventFunction = uint64_t (*)();
+void AddEventSource(NextEventFunction next);
+uint64_t NextEventTime();        // earliest of the sources and the next tick
+uint64_t NextSourceEventTime();  // earliest of the sources alone
+
+// Lets program time pass until the next event or deadline, whichever is
+// first: the virtual clock jumps, the real one sleeps (the host's waker may
+// end the sleep early, when a key or a byte arrives).
+void IdleUntil(uint64_t deadlineUs);
+using HostSleep = void (*)(uint64_t realMicroseconds);
+void SetHostSleep(HostSleep sleep);
+
+// The virtual clock only: moves program time on by us (tests).
+void AdvanceVirtualTime(uint64_t us);
+
+constexpr uint32_t TicksPerDay = 0x1800B0;

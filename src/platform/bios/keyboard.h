@@ -1,0 +1,31 @@
+// The BIOS keyboard: a buffer of (character, scan code) pairs.
+//
+// Polling with nothing to do lets time pass (the host sleeps until a key, a
+// byte or a tick), so a program that waits for a key in a loop uses no CPU.
+#pragma once
+#include <cstdint>
+
+struct BiosKey {
+  uint8_t character;  // 0 for an extended key
+  uint8_t scanCode;
+};
+
+bool BiosKeyAvailable();  // does not wait; an interrupt point
+BiosKey BiosReadKey();    // waits for a key
+
+// Host side. A full buffer (15 keys) drops the key, as the BIOS does.
+bool PushKey(BiosKey key);
+void ClearKeyboard();
+
+// Where keys come from when the buffer is empty: a key script or a window.
+// Offer() may push keys; Idle() is told that the program polls with nothing
+// left to do (it returns false when the program must end instead of waiting).
+struct KeySource {
+  void (*offer)();
+  bool (*idle)();
+};
+void SetKeySource(KeySource source);
+
+// Something happened since the last poll (drawing, port I/O, a file): the
+// next empty poll does not sleep yet.
+void NoteActivity();

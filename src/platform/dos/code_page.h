@@ -1,0 +1,11 @@
+// Code page 437 and UTF-8.
+#pragma once
+#include <cstdint>
+#include <string>
+
+std::string Cp437ToUtf8(const std::string& cp437);
+char32_t Cp437ToUnicode(uint8_t byte);
+// Characters with no code page 437 position become '?'.
+std::string Utf8ToCp437(const std::string& utf8);
+// The code page 437 byte for a character, or -1.
+int UnicodeToCp437(char32_t c);

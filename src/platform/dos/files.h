@@ -1,0 +1,46 @@
+// DOS file services. Names are DOS names in code page 437: a drive letter is
+// optional, '\' and '/' both separate, and each part is looked up in the host
+// directory without regard to case, so KORVANE.CFG finds korvane.cfg. Every
+// failure is a result, never an exception or a stop.
+#pragma once
+#include <cstdint>
+#include <string>
+
+using DosHandle = int;
+constexpr DosHandle DosNoHandle = -1;
+
+DosHandle DosOpenRead(const std::string& name);
+DosHandle DosOpenReadWrite(const std::string& name);
+DosHandle DosCreate(const std::string& name);  // create or truncate
+DosHandle DosAppend(const std::string& name);  // open for writing at the end, create if missing
+bool DosClose(DosHandle handle);
+// Reads up to size bytes; the count read (0 at the end), -1 on failure.
+int32_t DosRead(DosHandle handle, void* buffer, uint32_t size);
+bool DosWrite(DosHandle handle, const void* buffer, uint32_t size);
+bool DosSeek(DosHandle handle, uint32_t position);
+int64_t DosFileSize(DosHandle handle);  // -1 on failure
+int64_t DosPosition(DosHandle handle);
+bool DosDelete(const std::string& name);
+bool DosRename(const std::string& from, const std::string& to);
+bool DosFileExists(const std::string& name);
+
+// Text files: lines end with CR LF (a lone LF is accepted), 0x1A ends the file.
+struct DosTextFile {
+  DosHandle handle = DosNoHandle;
+  bool ended = false;  // the end or a 0x1A was reached
+  std::string pending; // bytes read ahead
+};
+bool TextOpenRead(DosTextFile& file, const std::string& name);
+bool TextCreate(DosTextFile& file, const std::string& name);
+bool TextAppend(DosTextFile& file, const std::string& name);
+// One line without its end; false at the end of the file. A line longer than
+// maxLength keeps its first maxLength bytes; the rest is skipped.
+bool TextReadLine(DosTextFile& file, std::string& line, size_t maxLength = 255);
+bool TextEof(DosTextFile& file);
+bool TextWriteLine(DosTextFile& file, const std::string& line);  // adds CR LF
+bool TextWrite(DosTextFile& file, const std::string& text);
+bool TextClose(DosTextFile& file);
+
+// Fixed-size records by number (0-based).
+bool DosReadRecord(DosHandle handle, uint32_t recordSize, uint32_t number, void* record);
+bool DosWriteRecord(DosHandle handle, uint32_t recordSize, uint32_t number, const void* record);

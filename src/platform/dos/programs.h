@@ -1,0 +1,17 @@
+// The environment block and program execution.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The environment, from the host's, with COMSPEC set to the user's shell
+// when the host has none.
+int DosEnvironmentCount();
+std::string DosEnvironmentString(int index);  // 1-based, "NAME=value"
+std::string DosGetEnv(const std::string& name);
+
+// Runs a program with a DOS command tail and waits for it: an interpreter's
+// "/C command" becomes "-c command" for a POSIX shell, an empty tail runs it
+// interactively. False when it could not be started (errorCode says why:
+// 2 file not found, 8 not enough memory); exitCode is the program's.
+bool DosExec(const std::string& program, const std::string& commandTail, int& errorCode,
+             int& exitCode);

@@ -1,0 +1,37 @@
+// What is plugged into a serial port: the far end of the line.
+//
+// The UART calls the endpoint with whole characters at the times the line
+// timing gives; the endpoint hands over received bytes when they are due.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct LineFraming {
+  uint32_t bitsPerSecond;  // 0 while the divisor is 0
+  uint8_t dataBits;        // 5..8
+  char parity;             // 'N', 'O', 'E', 'M', 'S'
+  uint8_t stopBits;        // 1 or 2
+};
+
+struct ModemLines {  // as the UART's modem status register sees them
+  bool cts = false, dsr = false, ri = false, dcd = false;
+};
+
+class LineEndpoint {
+ public:
+  virtual ~LineEndpoint() = default;
+  // The program changed the line settings or DTR/RTS/OUT2 (modem control).
+  virtual void Configure(const LineFraming& framing) { (void)framing; }
+  virtual void SetControl(bool dtr, bool rts) { (void)dtr; (void)rts; }
+  // A character left the UART at program time nowUs.
+  virtual void Send(uint8_t byte, uint64_t nowUs) = 0;
+  // The next received byte, if one has arrived by nowUs.
+  virtual std::optional<uint8_t> Receive(uint64_t nowUs) = 0;
+  // When the next received byte will be there (NoEvent when unknown).
+  virtual uint64_t NextArrival(uint64_t nowUs) = 0;
+  virtual ModemLines Status() { return {}; }
+  // Host-side work (sockets, processes); called often, never blocks.
+  virtual void Pump() {}
+  virtual std::string Describe() const = 0;
+};

@@ -1,0 +1,29 @@
+// Four 8250/16450 UARTs at 0x3F8, 0x2F8, 0x3E8, 0x2E8 on IRQ 4, 3, 4, 3.
+//
+// Registers (offsets from the base): +0 RBR/THR (DLL with DLAB), +1 IER (DLM
+// with DLAB), +2 IIR, +3 LCR, +4 MCR, +5 LSR, +6 MSR, +7 scratch. The IRQ
+// reaches the 8259 only while OUT2 is set. A character takes
+// (1 + data + parity + stop) bits / speed on the line in each direction;
+// bytes that arrived between interrupt points are presented one per
+// received-data interrupt, so none that a real PC would keep is lost.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+class LineEndpoint;
+
+constexpr int UartCount = 4;
+constexpr uint16_t UartBase[UartCount] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+constexpr int UartIrq[UartCount] = {4, 3, 4, 3};
+
+// Maps the four UARTs' ports, registers their service routine and event
+// source; every port starts with nothing plugged in.
+void UartsReset();
+
+// Plugs an endpoint into COM(index + 1); null unplugs.
+void UartPlug(int index, std::unique_ptr<LineEndpoint> endpoint);
+LineEndpoint* UartEndpoint(int index);
+
+// Observers for traces: called for each character sent or received.
+using UartTraceFunction = void (*)(int index, bool sent, uint8_t byte, uint64_t nowUs);
+void UartSetTrace(UartTraceFunction trace);

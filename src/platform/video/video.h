@@ -1,0 +1,68 @@
+// The display adapters of the virtual PC and the BIOS video services.
+//
+// Display memory is reached by physical address: the EGA planes at 0xA0000
+// (through the sequencer map mask at 0x3C4/0x3C5 and the graphics
+// controller's bit mask, read-map select and latches at 0x3CE/0x3CF, write
+// mode 0), CGA and Amstrad memory at 0xB8000 (interleaved: odd scan lines at
+// +0x2000; the Amstrad planes behind the write mask 0x3DD and the read plane
+// 0x3DE), text mode character/attribute pairs at 0xB8000. The CGA status
+// port 0x3DA reports vertical retrace in bit 3; 0x3D9 is the colour select.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum VideoMode : uint8_t {
+  VideoText40 = 0x01,
+  VideoText80 = 0x03,
+  VideoCga320 = 0x04,
+  VideoCga640 = 0x06,
+  VideoEga320 = 0x0D,
+  VideoEga640 = 0x0E,
+};
+
+enum class Adapter { Ega, Cga, Amstrad };  // the card fitted; all show text modes
+
+// Power-on: the adapter fitted, text mode 3, its ports mapped.
+void VideoReset(Adapter adapter = Adapter::Ega);
+Adapter CurrentAdapter();
+
+uint8_t VideoRead(uint32_t address);
+void VideoWrite(uint32_t address, uint8_t value);
+
+// BIOS video services (INT 10h) as the program uses them.
+void BiosSetMode(uint8_t mode);  // clears display memory
+uint8_t BiosGetMode();
+void BiosSetCursorShape(uint8_t startLine, uint8_t endLine);  // start 0x10 hides it
+void BiosSetCursorPosition(uint8_t row, uint8_t column);     // 0-based
+void BiosGetCursorPosition(uint8_t& row, uint8_t& column);
+void BiosWriteCharAttr(uint8_t character, uint8_t attribute, uint16_t count);  // at the cursor
+void BiosReadCharAttr(uint8_t& character, uint8_t& attribute);                // at the cursor
+// Scrolls the window up by lines (0 clears it), filling with attribute.
+void BiosScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom,
+                  uint8_t right);
+
+// The colour text console of the text modes: a window, a cursor, colours
+// (CP437 text, attribute = foreground + 16 * background).
+void TextWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);  // 1-based
+void TextGotoXY(uint8_t x, uint8_t y);                                      // in the window
+uint8_t TextWhereX();
+uint8_t TextWhereY();
+void TextAttribute(uint8_t attribute);
+void TextClear();
+void TextClearToEndOfLine();
+void TextWrite(const std::string& cp437);  // CR, LF, BS, BEL handled; scrolls the window
+
+// The picture: the current mode turned into RGB with the adapter's palette, at
+// its native resolution (320x200, 640x200, or font cell x columns x 25 rows).
+struct RgbImage {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // 0x00RRGGBB, row by row
+};
+void ScanOut(RgbImage& image);
+bool VideoChangedSince(uint64_t& generation);  // for the window: redraw only when needed
+bool WritePng(const std::string& path, const RgbImage& image);
+
+// The BIOS print-screen service: a graphic copy of the screen as PNG, in the
+// next free ECRANnnn.PNG of the current directory. False when none could be written.
+bool BiosPrintScreen();
