@@ -10,3 +10,8 @@ using ShortString = std::string;
 inline ShortString Cut(const ShortString& s, size_t n) { return s.size() <= n ? s : s.substr(0, n); }
 
 using VideotexColour = uint8_t;
+
+#include "platform/dos/code_page.h"
+
+// The system's texts are written in UTF-8 here and shown in code page 437.
+inline ShortString Cp437(const char* utf8) { return Utf8ToCp437(utf8); }

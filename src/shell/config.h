@@ -34,13 +34,6 @@ enum KeySlot {
   KeySlotEnter = 13,
 };
 
-enum DisplayKindCode : uint8_t {
-  KindCga = 1,
-  KindEga = 2,
-  KindTexte = 3,
-  KindAmstrad = 4,
-};
-
 struct ConfigRecord {
   uint8_t port;
   uint16_t speed;
@@ -70,6 +63,8 @@ extern ConfigRecord Config;
 constexpr uint16_t SendPacingPaused = 75;
 constexpr uint16_t SendPacingNone = 1200;
 
+// Defaults, the shared work areas and the programmable keys, then the file.
 void SetDefaults();
+void ReleaseSettingsStorage();
 void LoadConfiguration();
 void SaveConfiguration();

@@ -1,0 +1,115 @@
+#include "platform/host/host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/bios/clock.h"
+#include "platform/bios/keyboard.h"
+#include "platform/bus/exit_routines.h"
+#include "platform/bus/interrupts.h"
+#include "platform/bus/pic8259.h"
+#include "platform/dos/console.h"
+#include "platform/host/automation.h"
+#include "platform/host/host_state.h"
+#include "platform/host/options.h"
+#include "platform/host/window.h"
+#include "platform/serial/uart8250.h"
+#include "platform/video/video.h"
+
+ScreenDumpWriter ScreenDump = nullptr;
+
+namespace {
+
+PlatformOptions options;
+bool windowOpen = false;
+bool scripted = false;
+
+void OfferKeys() {
+  if (scripted) OfferScriptKey();
+}
+
+bool IdlePoll() { return !scripted || ScriptIdle(); }
+
+void EndOfProgram(int) {
+  if (!options.snapshot.empty() && !WriteSnapshot(options.snapshot))
+    std::fprintf(stderr, "korvane: cannot write the snapshot %s\n", options.snapshot.c_str());
+  if (!options.screenDump.empty() && !WriteScreenDump(options.screenDump))
+    std::fprintf(stderr, "korvane: cannot write the screen dump %s\n", options.screenDump.c_str());
+  PrinterFlush();
+  std::fflush(stdout);
+  WindowClose();
+}
+
+bool ReadFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream content;
+  content << in.rdbuf();
+  text = content.str();
+  return !in.bad();
+}
+
+bool HaveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
+}  // namespace
+
+void SetScreenDumpWriter(ScreenDumpWriter writer) { ScreenDump = writer; }
+
+void HostNotice(const std::string& message) {
+  std::fprintf(stderr, "korvane: %s\n", message.c_str());
+  WindowSetTitle("Korvane - " + message);
+}
+
+bool PlatformStart(int argc, char** argv, int& exitCode) {
+  std::string error;
+  exitCode = 2;
+  if (!ParsePlatformOptions(argc, argv, options, error)) {
+    if (error.empty()) {
+      std::fputs(PlatformUsage, stdout);
+      exitCode = 0;
+    } else {
+      std::fprintf(stderr, "korvane: %s\n%s", error.c_str(), PlatformUsage);
+    }
+    return false;
+  }
+  std::vector<KeyScriptItem> items;
+  if (!options.keys.empty()) {
+    std::string text;
+    if (!ReadFile(options.keys, text)) {
+      std::fprintf(stderr, "korvane: cannot read the key script %s\n", options.keys.c_str());
+      return false;
+    }
+    if (!ParseKeyScript(text, items, error)) {
+      std::fprintf(stderr, "korvane: key script %s: %s\n", options.keys.c_str(), error.c_str());
+      return false;
+    }
+  }
+  if (options.video.empty()) options.video = HaveDisplay() ? "window" : "headless";
+
+  ClockStart(options.clock == "virtual" ? ClockKind::Virtual : ClockKind::Real);
+  ResetInterrupts();
+  PicReset();
+  UartsReset();
+  VideoReset();
+  ClearKeyboard();
+  if (!PrinterSetSink(options.lpt1)) {
+    std::fprintf(stderr, "korvane: cannot use the printer %s\n", options.lpt1.c_str());
+    return false;
+  }
+
+  if (options.video == "window") {
+    if (!WindowOpen(error)) {
+      std::fprintf(stderr, "korvane: %s (try --video headless)\n", error.c_str());
+      return false;
+    }
+    windowOpen = true;
+  }
+  scripted = !options.keys.empty() || !windowOpen;
+  StartKeyScript(std::move(items), !windowOpen);
+  SetKeySource({OfferKeys, IdlePoll});
+  SetProgramEndHook(EndOfProgram);
+  exitCode = 0;
+  return true;
+}

@@ -1,0 +1,5 @@
+// What the host's parts share.
+#pragma once
+#include "platform/host/host.h"
+
+extern ScreenDumpWriter ScreenDump;

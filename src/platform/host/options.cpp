@@ -1,0 +1,63 @@
+#include "platform/host/options.h"
+
+#include <cstring>
+
+const char* const PlatformUsage =
+    "usage: korvane [--video window|headless] [--com1..--com4 ENDPOINT] [--phonebook FILE]\n"
+    "               [--lpt1 FILE|'|COMMAND'] [--keys FILE] [--snapshot FILE]\n"
+    "               [--screen-dump FILE] [--trace FILE] [--clock real|virtual]\n";
+
+bool ParsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string name = argv[i];
+    std::string value;
+    if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    } else if (name.rfind("--", 0) == 0 && name != "--help") {
+      if (i + 1 >= argc) {
+        error = "option " + name + " needs a value";
+        return false;
+      }
+      value = argv[++i];
+    }
+    if (name == "--help") {
+      error = "";
+      return false;
+    } else if (name == "--video") {
+      if (value != "window" && value != "headless") {
+        error = "--video must be window or headless, not '" + value + "'";
+        return false;
+      }
+      options.video = value;
+    } else if (name.size() == 5 + 1 && name.rfind("--com", 0) == 0 && name[5] >= '1' && name[5] <= '4') {
+      options.com[name[5] - '1'] = value;
+    } else if (name == "--phonebook") {
+      options.phonebook = value;
+    } else if (name == "--lpt1") {
+      options.lpt1 = value;
+    } else if (name == "--keys") {
+      options.keys = value;
+    } else if (name == "--snapshot") {
+      options.snapshot = value;
+    } else if (name == "--screen-dump") {
+      options.screenDump = value;
+    } else if (name == "--trace") {
+      options.trace = value;
+    } else if (name == "--clock") {
+      if (value != "real" && value != "virtual") {
+        error = "--clock must be real or virtual, not '" + value + "'";
+        return false;
+      }
+      options.clock = value;
+    } else {
+      error = "unknown option '" + name + "'";
+      return false;
+    }
+    if (value.empty() && name != "--lpt1") {
+      error = "option " + name + " needs a value";
+      return false;
+    }
+  }
+  return true;
+}

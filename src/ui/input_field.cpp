@@ -1,0 +1,197 @@
+#include "ui/input_field.h"
+
+#include <algorithm>
+
+#include "ui/menu.h"
+#include "videotex/emulation_loop.h"
+
+InputField FormFields[FormFieldMax + 1];
+uint8_t FormFieldCount = 0;
+const ShortString CancelValue(1, '\x1B');
+
+namespace {
+
+constexpr uint8_t KeyEsc = 0x1B, KeyEnter = 0x0D, KeyTab = 0x09, KeyBackspace = 0x08;
+constexpr uint8_t ScanHome = 0x47, ScanUp = 0x48, ScanPgUp = 0x49, ScanLeft = 0x4B, ScanRight = 0x4D,
+                  ScanEnd = 0x4F, ScanDown = 0x50, ScanPgDn = 0x51, ScanIns = 0x52, ScanDel = 0x53;
+constexpr size_t TextLimit = 255;
+
+bool IsDigit(uint8_t k) { return k >= '0' && k <= '9'; }
+bool IsLetter(uint8_t k) { return (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z'); }
+
+}  // namespace
+
+ShortString RepeatChar(char ch, int n) { return n > 0 ? ShortString(static_cast<size_t>(n), ch) : ShortString(); }
+
+void ShowStatus(const ShortString& message) { WriteAt(Cut(message + RepeatChar(' ', 40), 40), 1, 0, 0, 7); }
+
+ShortString EditLine(const ShortString& value, int x, int y, int width, int maxLength, VideotexColour fg,
+                     VideotexColour bg, bool digitsOnly, bool tabAllowed) {
+  ShortString text = Cut(value, TextLimit);
+  const int limit = maxLength < static_cast<int>(TextLimit) ? maxLength : static_cast<int>(TextLimit);
+  int scroll = 0, pos = 1;
+  bool insert = true;
+  auto length = [&] { return static_cast<int>(text.size()); };
+  auto draw = [&] {
+    WriteAt(RepeatChar(' ', width), x, y, fg, bg);
+    if (scroll < length()) WriteAt(text.substr(static_cast<size_t>(scroll), static_cast<size_t>(width)), x, y, fg, bg);
+  };
+  // The cursor moves right; past the field's end the text scrolls instead.
+  auto stepRight = [&] {
+    if (++pos > width + 1) {
+      pos = width + 1;
+      ++scroll;
+    }
+  };
+  draw();
+  for (;;) {
+    WaitForKeyAt(x + pos - 1, y);
+    uint8_t k = ReadKey();
+    if (pos == 1 && (IsLetter(k) || IsDigit(k))) {
+      text.clear();
+      scroll = 0;
+      draw();
+    }
+    if (k == 0) {
+      WaitForKey();
+      uint8_t scan = ReadKey();
+      switch (scan) {
+        case ScanRight:
+        case ScanUp:
+          if (length() <= width) {
+            if (pos < length() + 1) ++pos;
+          } else {
+            ++pos;
+            if (pos > width + 1) {
+              pos = width + 1;
+              if (scroll < length() - width) {
+                ++scroll;
+                draw();
+              }
+            }
+          }
+          break;
+        case ScanLeft:
+        case ScanDown:
+          --pos;
+          if (pos < 1) {
+            pos = 1;
+            if (scroll > 0) {
+              --scroll;
+              draw();
+            }
+          }
+          break;
+        case ScanHome:
+          pos = 1;
+          scroll = 0;
+          draw();
+          break;
+        case ScanEnd:
+          if (length() <= width) {
+            pos = length() + 1;
+            scroll = 0;
+          } else {
+            pos = width + 1;
+            scroll = length() - width;
+          }
+          draw();
+          break;
+        case ScanPgUp:
+          if (scroll >= width) {
+            scroll -= width;
+          } else {
+            pos = 1;
+            scroll = 0;
+          }
+          draw();
+          break;
+        case ScanPgDn:
+          if (length() <= width) {
+            pos = length() + 1;
+            scroll = 0;
+            draw();
+          } else if (scroll + width < length()) {
+            scroll = std::min(scroll + width, length() - width);
+            draw();
+          } else {
+            pos = width + 1;
+            scroll = length() - width;
+          }
+          break;
+        case ScanIns: insert = !insert; break;
+        case ScanDel:
+          if (scroll + pos <= length()) {
+            text.erase(static_cast<size_t>(scroll + pos - 1), 1);
+            draw();
+          }
+          break;
+        default: break;
+      }
+      continue;
+    }
+    if (k >= 0x20 && k <= 0xFA && (!digitsOnly || IsDigit(k))) {
+      int at = scroll + pos;  // 1-based position of the character under the cursor
+      if (at > length()) {
+        if (length() >= limit) continue;  // full: appending does nothing
+        text.push_back(static_cast<char>(k));
+      } else if (!insert) {
+        text[static_cast<size_t>(at - 1)] = static_cast<char>(k);
+      } else {
+        if (length() >= limit) text.pop_back();
+        text.insert(static_cast<size_t>(at - 1), 1, static_cast<char>(k));
+      }
+      stepRight();
+      draw();
+      continue;
+    }
+    if (k == KeyBackspace) {
+      if (length() > 0) {
+        int at = scroll + pos;
+        if (at > length()) {
+          text.pop_back();
+          --pos;
+        } else if (at > 1 && !insert) {
+          text[static_cast<size_t>(at - 2)] = ' ';
+          --pos;
+        } else if (at > 1) {
+          text.erase(static_cast<size_t>(at - 2), 1);
+          --pos;
+        }
+        if (pos < 1) {
+          pos = 1;
+          if (scroll > 0) --scroll;
+        }
+        draw();
+      }
+      continue;
+    }
+    if (k == KeyEnter) return text;
+    if (k == KeyEsc) return CancelValue;
+    if (k == KeyTab && tabAllowed) return text + '\t';
+  }
+}
+
+void RunForm(VideotexColour fg, VideotexColour bg) {
+  const int n = FormFieldCount;
+  for (int i = 1; i <= n; ++i) {
+    InputField& f = FormFields[i];
+    if (!f.label.empty()) WriteAt(f.label, f.labelX, f.labelY, fg, bg);
+    WriteAt(Cut(f.value, f.width), f.fieldX, f.fieldY, fg, bg);
+  }
+  int i = 1;
+  while (i >= 1 && i <= n) {
+    InputField& f = FormFields[i];
+    ShortString r = EditLine(f.value, f.fieldX, f.fieldY, f.width, 255, fg, bg, false, true);
+    if (r == CancelValue) {
+      f.result = CancelValue;
+      return;
+    }
+    bool tab = !r.empty() && r.back() == '\t';
+    if (tab) r.pop_back();
+    f.result = Cut(r, FieldValueLength);
+    f.value = f.result;
+    ++i;
+    if (tab && i > n) i = 1;
+  }
+}

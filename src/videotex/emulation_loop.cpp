@@ -1,0 +1,70 @@
+#include "videotex/emulation_loop.h"
+
+#include "comm/modem_link.h"
+#include "display/display_driver.h"
+#include "platform/bios/keyboard.h"
+#include "shell/config.h"
+#include "videotex/decoder.h"
+#include "videotex/screen_model.h"
+
+bool ReceptionPaused = false;
+
+namespace {
+
+int pendingScanCode = -1;  // the second byte of an extended key
+
+// One batch: goes on while bytes arrive faster than they are decoded; with
+// unsignedRule it also ends as soon as more are waiting than at its start.
+void DecodeBatch(bool unsignedRule) {
+  if (ReceptionPaused || LinkBytesWaiting() == 0) return;
+  uint16_t start = LinkBytesWaiting();
+  for (;;) {
+    DecodeByte(LinkReceiveByte());
+    uint16_t now = LinkBytesWaiting();
+    if (now == 0) return;
+    if (unsignedRule ? static_cast<uint16_t>(start - now) > 5 : static_cast<int16_t>(start - now) > 5) return;
+  }
+}
+
+}  // namespace
+
+bool KeyAvailable() { return pendingScanCode >= 0 || BiosKeyAvailable(); }
+
+void WaitForKey() {
+  for (;;) {
+    DecodeBatch(false);
+    if (!ReceptionPaused) BlinkTick();
+    if (KeyAvailable()) return;
+  }
+}
+
+void WaitForKeyAt(int x, int y) {
+  int column = x + Config.columns - 40, row = y + 1;
+  InvertCell(column, row);
+  while (!KeyAvailable()) {
+    DecodeBatch(true);
+    if (!ReceptionPaused) BlinkTick();
+  }
+  InvertCell(column, row);
+}
+
+uint8_t ReadKey() {
+  if (pendingScanCode >= 0) {
+    uint8_t scan = static_cast<uint8_t>(pendingScanCode);
+    pendingScanCode = -1;
+    return scan;
+  }
+  BiosKey key = BiosReadKey();
+  if (key.character == 0) pendingScanCode = key.scanCode;
+  return key.character;
+}
+
+void PlayBuffer() {
+  uint16_t n = PageBufferCount;
+  ClearPage();
+  for (uint16_t i = 1; i <= n; ++i) {
+    BlinkTick();
+    DecodeByte(PageBuffer[i]);
+  }
+  PageBufferCount = n;
+}
