@@ -11,6 +11,7 @@
 #include "shell/program_state.h"
 #include "ui/input_field.h"
 #include "ui/menu.h"
+#include "utilities/help_page.h"
 #include "videotex/emulation_key.h"
 #include "videotex/emulation_loop.h"
 #include "videotex/key_translation.h"
@@ -22,6 +23,7 @@ namespace {
 enum MainMenuEntry {
   EntryExit = 16,
   EntrySaveConfiguration = 14,
+  EntryHelp = 15,
 };
 
 const char* const MainMenuTexts[16] = {
@@ -63,6 +65,7 @@ bool MainMenu() {
       ProgramState = StateEmulation;
       break;
     case EntrySaveConfiguration: SaveConfiguration(); break;
+    case EntryHelp: HelpPage(); break;
     case EntryExit: return false;
     default: break;  // entries whose subsystem is not there yet come back to the menu
   }

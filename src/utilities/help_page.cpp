@@ -1,0 +1,39 @@
+#include "utilities/help_page.h"
+
+#include <cstdint>
+
+#include "ui/menu.h"
+#include "videotex/emulation_loop.h"
+
+namespace {
+
+const char* const HelpLines[] = {
+    "F1 Sauve page en mode .001",
+    "F2 Active ou non le delai en émission",
+    "Fl.Bas  SUITE    Fl.Haut    RETOUR",
+    "Fl.Gau  ANNUL.   Fl.Dro     Cnx/Fin",
+    "Home  SOMMAIRE   End        GUIDE",
+    "PgUP  REPETITION Insert     Connexion",
+    "Delete Décon.    Return     ENVOI",
+    "DEL   CORRECTION TAB+x      Mémoire",
+};
+
+// What each Alt letter types, in the program's own glyphs (A to Z).
+constexpr uint8_t AltGlyphs[26] = {0xA8, 0xAD, 0xAC, 0x9E, 0xAE, 0x24, 0x23, 0x9D, 0x91, 0xA5, 0x20, 0x20, 0x20,
+                                   0x92, 0x20, 0x20, 0xA7, 0xB0, 0x9F, 0xB1, 0xA4, 0xAB, 0x5F, 0xAF, 0xB2, 0x9C};
+
+ShortString AltEntry(int letter) {
+  return ShortString("ALT ") + static_cast<char>('A' + letter) + ' ' + static_cast<char>(AltGlyphs[letter]);
+}
+
+}  // namespace
+
+void HelpPage() {
+  DrawFrame(1, 1, 40, 24, 3);
+  int row = 2;
+  for (const char* line : HelpLines) WriteAt(Cp437(line), 2, row++, 0, 3);
+  for (int i = 0; i < 13; ++i) WriteAt("    " + AltEntry(i) + "  " + AltEntry(i + 13), 2, row++, 0, 3);
+  WriteAt("Veuillez taper <ESC> svp...", 2, 23, 0, 3);
+  WaitForKey();
+  ReadKey();
+}

@@ -1,0 +1,4 @@
+// The key summary of main-menu entry O.
+#pragma once
+
+void HelpPage();
