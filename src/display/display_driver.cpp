@@ -1,0 +1,413 @@
+#include "display/display_driver.h"
+
+#include "platform/bus/interrupts.h"
+#include "platform/bus/ports.h"
+#include "platform/video/video.h"
+
+#include <algorithm>
+#include <utility>
+
+DisplayDriverState DisplayDriver = {DisplayNone, 40, 0};
+
+namespace {
+
+constexpr uint32_t EgaMemory = 0xA0000;
+constexpr uint32_t CgaMemory = 0xB8000;
+constexpr uint32_t CgaOddLines = 0x2000;
+constexpr int CgaLineBytes = 80;
+constexpr int CgaRowBytes = 4 * CgaLineBytes;  // 8 scan lines, interleaved in pairs
+
+constexpr uint16_t PortSequencer = 0x3C4;
+constexpr uint16_t PortGraphics = 0x3CE;
+constexpr uint8_t SequencerMapMask = 2;
+constexpr uint8_t GraphicsReadMap = 4;
+constexpr uint8_t GraphicsBitMask = 8;
+constexpr uint16_t PortCgaColour = 0x3D9;
+constexpr uint16_t PortCgaStatus = 0x3DA;
+constexpr uint8_t CgaStatusRetrace = 0x08;
+constexpr uint16_t PortAmstradWriteMask = 0x3DD;
+constexpr uint16_t PortAmstradReadPlane = 0x3DE;
+// A card that never reports retrace must not hang the mode change.
+constexpr int RetracePollLimit = 100000;
+
+// Indexed by VideotexColour.
+constexpr uint8_t CgaFill[8] = {0x00, 0x55, 0xAA, 0xAA, 0x55, 0xAA, 0xAA, 0xFF};
+constexpr uint8_t PlaneColour[8] = {0x00, 0x04, 0x0A, 0x0E, 0x09, 0x0D, 0x0B, 0x0F};
+constexpr uint8_t TextBackground[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr int GlyphLines = 8;
+constexpr int PlaneCount = 4;
+
+void SetMapMask(uint8_t planes) {
+  PortOut(PortSequencer, SequencerMapMask);
+  PortOut(PortSequencer + 1, planes);
+}
+
+void SetBitMask(uint8_t mask) {
+  PortOut(PortGraphics, GraphicsBitMask);
+  PortOut(PortGraphics + 1, mask);
+}
+
+void SetReadMap(uint8_t plane) {
+  PortOut(PortGraphics, GraphicsReadMap);
+  PortOut(PortGraphics + 1, plane);
+}
+
+bool Drawable() {
+  return DisplayDriver.kind >= DisplayCga && DisplayDriver.kind <= DisplayAmstrad &&
+         (DisplayDriver.width == 40 || DisplayDriver.width == 80);
+}
+
+bool OnScreen(int column, int row) {
+  return column >= 1 && column <= DisplayDriver.width && row >= 1 && row <= DisplayRows;
+}
+
+// Bytes per cell and scan line: 1 for EGA, rowBytes for the CGA layout.
+int CellBytes() { return DisplayDriver.kind == DisplayEga ? 1 : DisplayDriver.rowBytes; }
+
+// First byte of scan line k of the cell at 0-based (c, r).
+uint32_t LineAddress(int c, int r, int k) {
+  if (DisplayDriver.kind == DisplayEga)
+    return EgaMemory + r * DisplayDriver.rowBytes + k * DisplayDriver.width + c;
+  return CgaMemory + r * CgaRowBytes + ((k & 1) ? CgaOddLines : 0) + (k >> 1) * CgaLineBytes +
+         c * DisplayDriver.rowBytes;
+}
+
+// Writes value into every byte of the 1-based, clipped rectangle's cells.
+void FillCells(int x1, int y1, int x2, int y2, uint8_t value) {
+  const int bytes = (x2 - x1 + 1) * CellBytes();
+  for (int r = y1 - 1; r < y2; ++r)
+    for (int k = 0; k < GlyphLines; ++k) {
+      const uint32_t line = LineAddress(x1 - 1, r, k);
+      for (int i = 0; i < bytes; ++i) VideoWrite(line + i, value);
+    }
+}
+
+void WriteEgaPart(int c, int r, const uint8_t* lines, uint8_t fg, uint8_t bg) {
+  SetBitMask(0xFF);
+  SetMapMask(0x0F);
+  for (int k = 0; k < GlyphLines; ++k) VideoWrite(LineAddress(c, r, k), 0);
+  SetMapMask(PlaneColour[fg]);
+  for (int k = 0; k < GlyphLines; ++k) VideoWrite(LineAddress(c, r, k), lines[k]);
+  // The background goes only where the glyph is clear: the bit mask keeps the
+  // foreground pixels from the latches.
+  SetMapMask(PlaneColour[bg]);
+  for (int k = 0; k < GlyphLines; ++k) {
+    const uint32_t address = LineAddress(c, r, k);
+    const uint8_t clear = static_cast<uint8_t>(~lines[k]);
+    SetBitMask(clear);
+    VideoRead(address);
+    VideoWrite(address, clear);
+  }
+  SetBitMask(0xFF);
+}
+
+// The glyph lines as the bytes of one cell line: bit-doubled when a cell is
+// two bytes wide.
+void CellLineBytes(uint8_t line, uint8_t* bytes) {
+  if (DisplayDriver.rowBytes == 2) {
+    const uint16_t wide = BitDouble(line);
+    bytes[0] = static_cast<uint8_t>(wide >> 8);
+    bytes[1] = static_cast<uint8_t>(wide);
+  } else {
+    bytes[0] = line;
+  }
+}
+
+void WriteCgaLines(int c, int r, const uint8_t (*bytes)[2]) {
+  for (int k = 0; k < GlyphLines; ++k) {
+    const uint32_t address = LineAddress(c, r, k);
+    for (int i = 0; i < DisplayDriver.rowBytes; ++i) VideoWrite(address + i, bytes[k][i]);
+  }
+}
+
+void WriteCgaPart(int c, int r, const uint8_t* lines, uint8_t fg, uint8_t bg) {
+  uint8_t bytes[GlyphLines][2];
+  for (int k = 0; k < GlyphLines; ++k) {
+    if (DisplayDriver.width == 40) {
+      const uint16_t pattern = BitDouble(lines[k]);
+      const uint16_t value = static_cast<uint16_t>((pattern & (CgaFill[fg] * 0x101)) |
+                                                   (~pattern & (CgaFill[bg] * 0x101)));
+      bytes[k][0] = static_cast<uint8_t>(value >> 8);
+      bytes[k][1] = static_cast<uint8_t>(value);
+    } else {
+      bytes[k][0] = lines[k];
+    }
+  }
+  WriteCgaLines(c, r, bytes);
+}
+
+void WriteAmstradPart(int c, int r, const uint8_t* lines, uint8_t fg, uint8_t bg) {
+  uint8_t set[GlyphLines][2], clear[GlyphLines][2], value[GlyphLines][2];
+  for (int k = 0; k < GlyphLines; ++k) {
+    CellLineBytes(lines[k], set[k]);
+    for (int i = 0; i < 2; ++i) clear[k][i] = static_cast<uint8_t>(~set[k][i]);
+  }
+  PortOut(PortAmstradWriteMask, 0x0F);
+  for (auto& line : value) line[0] = line[1] = 0x00;
+  WriteCgaLines(c, r, value);
+  PortOut(PortAmstradWriteMask, PlaneColour[fg]);
+  WriteCgaLines(c, r, set);
+  PortOut(PortAmstradWriteMask, PlaneColour[bg]);
+  WriteCgaLines(c, r, clear);
+  // Planes shared by both colours are set under every pixel.
+  PortOut(PortAmstradWriteMask, PlaneColour[fg] & PlaneColour[bg]);
+  for (auto& line : value) line[0] = line[1] = 0xFF;
+  WriteCgaLines(c, r, value);
+}
+
+// One 8-line part of a glyph at 1-based (column, row); parts off the screen are dropped.
+void WritePart(int column, int row, const uint8_t* lines, uint8_t fg, uint8_t bg) {
+  if (!OnScreen(column, row)) return;
+  switch (DisplayDriver.kind) {
+    case DisplayEga: WriteEgaPart(column - 1, row - 1, lines, fg, bg); break;
+    case DisplayCga: WriteCgaPart(column - 1, row - 1, lines, fg, bg); break;
+    case DisplayAmstrad: WriteAmstradPart(column - 1, row - 1, lines, fg, bg); break;
+  }
+}
+
+void WriteTextCell(int column, int row, uint8_t character, uint8_t attribute) {
+  if (!OnScreen(column, row)) return;
+  BiosSetCursorPosition(static_cast<uint8_t>(row - 1), static_cast<uint8_t>(column - 1));
+  BiosWriteCharAttr(character, attribute, 1);
+}
+
+void ReadTextCell(int column, int row, uint8_t& character, uint8_t& attribute) {
+  BiosSetCursorPosition(static_cast<uint8_t>(row - 1), static_cast<uint8_t>(column - 1));
+  BiosReadCharAttr(character, attribute);
+}
+
+void WriteTextGlyph(int column, int row, uint8_t code, int count, uint8_t size, uint8_t fg,
+                    uint8_t bg, bool inverse, bool blink) {
+  if (inverse) std::swap(fg, bg);
+  const uint8_t character = TextTranslation(code);
+  const uint8_t attribute =
+      static_cast<uint8_t>(PlaneColour[fg] + 16 * TextBackground[bg] + (blink ? 0x80 : 0));
+  const bool tall = size & 1, wide = size & 2;
+  for (int i = 0; i < count; ++i, column += wide ? 2 : 1) {
+    WriteTextCell(column, row, character, attribute);
+    if (tall) WriteTextCell(column, row - 1, ' ', attribute);
+    if (wide) WriteTextCell(column + 1, row, ' ', attribute);
+    if (tall && wide) WriteTextCell(column + 1, row - 1, ' ', attribute);
+  }
+}
+
+// The glyph after attributes and stretching, in four 8-line parts: upper
+// left, lower left, upper right, lower right (a normal glyph uses the first).
+void PrepareGlyph(uint8_t code, uint8_t size, bool mosaic, bool underline, bool inverse,
+                  uint8_t* work) {
+  uint8_t lines[GlyphLines];
+  const uint8_t* glyph = GlyphTable(code);
+  for (int k = 0; k < GlyphLines; ++k) lines[k] = glyph[k];
+  if (mosaic && underline) {
+    // Separated mosaic: a gap of one pixel column and one scan line around each block.
+    for (int k : {0, 1, 3, 5, 6}) lines[k] &= 0xEE;
+    for (int k : {2, 4, 7}) lines[k] = 0;
+  } else if (underline) {
+    lines[7] = 0xFF;
+  }
+  if (inverse)
+    for (uint8_t& line : lines) line = static_cast<uint8_t>(~line);
+  const bool tall = size & 1, wide = size & 2;
+  for (int k = 0; k < GlyphLines; ++k) {
+    const uint16_t doubled = BitDouble(lines[k]);
+    const uint8_t left = wide ? static_cast<uint8_t>(doubled >> 8) : lines[k];
+    const uint8_t right = static_cast<uint8_t>(doubled);
+    if (tall) {
+      work[2 * k] = work[2 * k + 1] = left;
+      work[16 + 2 * k] = work[16 + 2 * k + 1] = right;
+    } else {
+      work[k] = left;
+      work[16 + k] = right;
+    }
+  }
+}
+
+void SelectReadPlane(uint8_t plane) {
+  if (DisplayDriver.kind == DisplayEga)
+    SetReadMap(plane);
+  else
+    PortOut(PortAmstradReadPlane, plane);
+}
+
+void SelectWritePlane(uint8_t plane) {
+  const uint8_t mask = static_cast<uint8_t>(1 << plane);
+  if (DisplayDriver.kind == DisplayEga)
+    SetMapMask(mask);
+  else
+    PortOut(PortAmstradWriteMask, mask);
+}
+
+void SelectPlaneBoth(uint8_t plane) {
+  SelectReadPlane(plane);
+  SelectWritePlane(plane);
+}
+
+// Visits every display byte of the graphic cell at 1-based (column, row):
+// CGA once; the planes one by one, selected first, Amstrad 0 to 3 and EGA 3
+// to 0.
+template <typename SelectPlane, typename Visit>
+void ForEachCellByte(int column, int row, SelectPlane selectPlane, Visit visit) {
+  const int c = column - 1, r = row - 1, bytes = CellBytes();
+  const auto visitLines = [&] {
+    for (int k = 0; k < GlyphLines; ++k) {
+      const uint32_t address = LineAddress(c, r, k);
+      for (int i = 0; i < bytes; ++i) visit(address + i);
+    }
+  };
+  switch (DisplayDriver.kind) {
+    case DisplayCga: visitLines(); break;
+    case DisplayAmstrad:
+      for (int plane = 0; plane < PlaneCount; ++plane) {
+        selectPlane(static_cast<uint8_t>(plane));
+        visitLines();
+      }
+      break;
+    case DisplayEga:
+      SetBitMask(0xFF);
+      for (int plane = PlaneCount - 1; plane >= 0; --plane) {
+        selectPlane(static_cast<uint8_t>(plane));
+        visitLines();
+      }
+      break;
+  }
+}
+
+}  // namespace
+
+void SetDisplayMode(uint8_t kind, uint16_t columns) {
+  DisplayDriver.kind = kind;
+  DisplayDriver.width = columns;
+  if (!Drawable()) return;
+  const bool wide = columns == 80;
+  switch (kind) {
+    case DisplayCga:
+      DisplayDriver.rowBytes = wide ? 1 : 2;
+      BiosSetMode(wide ? VideoCga640 : VideoCga320);
+      break;
+    case DisplayEga:
+      DisplayDriver.rowBytes = wide ? 640 : 320;
+      BiosSetMode(wide ? VideoEga640 : VideoEga320);
+      break;
+    case DisplayTexte:
+      BiosSetMode(wide ? VideoText80 : VideoText40);
+      BiosSetCursorShape(0x10, 0);
+      break;
+    case DisplayAmstrad:
+      DisplayDriver.rowBytes = wide ? 1 : 2;
+      for (int polls = 0; polls < RetracePollLimit && !(PortIn(PortCgaStatus) & CgaStatusRetrace);
+           ++polls)
+        EnableInterrupts();
+      PortOut(PortCgaColour, 0x0F);
+      BiosSetMode(VideoCga640);
+      break;
+  }
+}
+
+void ClearWindow(int x1, int y1, int x2, int y2, VideotexColour colour) {
+  if (!Drawable()) return;
+  x1 = std::max(x1, 1);
+  y1 = std::max(y1, 1);
+  x2 = std::min(x2, static_cast<int>(DisplayDriver.width));
+  y2 = std::min(y2, DisplayRows);
+  if (x1 > x2 || y1 > y2) return;
+  colour &= 7;
+  const uint8_t planes = PlaneColour[colour];
+  switch (DisplayDriver.kind) {
+    case DisplayEga:
+      SetBitMask(0xFF);
+      SetMapMask(0x0F);
+      FillCells(x1, y1, x2, y2, 0);
+      if (planes) {
+        SetMapMask(planes);
+        FillCells(x1, y1, x2, y2, 0xFF);
+      }
+      break;
+    case DisplayTexte:
+      BiosScrollUp(0, static_cast<uint8_t>(TextBackground[colour] * 16), static_cast<uint8_t>(y1 - 1),
+                   static_cast<uint8_t>(x1 - 1), static_cast<uint8_t>(y2 - 1),
+                   static_cast<uint8_t>(x2 - 1));
+      break;
+    case DisplayAmstrad:
+      PortOut(PortAmstradWriteMask, 0x0F);
+      FillCells(x1, y1, x2, y2, 0);
+      if (planes) {
+        PortOut(PortAmstradWriteMask, planes);
+        FillCells(x1, y1, x2, y2, 0xFF);
+      }
+      break;
+    case DisplayCga:
+      FillCells(x1, y1, x2, y2, DisplayDriver.width == 40 ? CgaFill[colour] : (colour ? 0xFF : 0x00));
+      break;
+  }
+}
+
+void WriteGlyph(int column, int row, uint8_t code, int count, uint8_t size, VideotexColour fg,
+                VideotexColour bg, bool mosaic, bool underline, bool inverse, bool blink) {
+  if (!Drawable()) return;
+  if (mosaic && code >= 0x20 && code < 0x80) code = code < 0x40 ? code - 0x20 : (code | 0xE0);
+  fg &= 7;
+  bg &= 7;
+  size &= 3;
+  if (DisplayDriver.kind == DisplayTexte) {
+    WriteTextGlyph(column, row, code, count, size, fg, bg, inverse, blink);
+    return;
+  }
+  uint8_t work[32];
+  PrepareGlyph(code, size, mosaic, underline, inverse, work);
+  const bool tall = size & 1, wide = size & 2;
+  for (int i = 0; i < count; ++i, column += wide ? 2 : 1) {
+    if (tall) {
+      WritePart(column, row - 1, work, fg, bg);
+      WritePart(column, row, work + 8, fg, bg);
+    } else {
+      WritePart(column, row, work, fg, bg);
+    }
+    if (wide && tall) {
+      WritePart(column + 1, row - 1, work + 16, fg, bg);
+      WritePart(column + 1, row, work + 24, fg, bg);
+    } else if (wide) {
+      WritePart(column + 1, row, work + 16, fg, bg);
+    }
+  }
+}
+
+void WriteGlyphString(int column, int row, uint8_t size, VideotexColour fg, VideotexColour bg,
+                      bool mosaic, bool underline, bool inverse, bool blink, const ShortString& s) {
+  const int step = (size & 2) ? 2 : 1;
+  for (unsigned char ch : s) {
+    WriteGlyph(column, row, ch, 1, size, fg, bg, mosaic, underline, inverse, blink);
+    column += step;
+  }
+}
+
+void InvertCell(int column, int row) {
+  if (!Drawable() || !OnScreen(column, row)) return;
+  if (DisplayDriver.kind == DisplayTexte) {
+    uint8_t character, attribute;
+    ReadTextCell(column, row, character, attribute);
+    WriteTextCell(column, row, character, attribute ^ 0x7F);
+    return;
+  }
+  ForEachCellByte(column, row, SelectPlaneBoth,
+                  [](uint32_t address) { VideoWrite(address, static_cast<uint8_t>(~VideoRead(address))); });
+}
+
+// The text kind keeps attribute then character.
+void SaveCellImage(uint8_t* buffer, int column, int row) {
+  if (!Drawable() || !OnScreen(column, row)) return;
+  if (DisplayDriver.kind == DisplayTexte) {
+    ReadTextCell(column, row, buffer[1], buffer[0]);
+    return;
+  }
+  ForEachCellByte(column, row, SelectReadPlane, [&buffer](uint32_t address) { *buffer++ = VideoRead(address); });
+}
+
+void RestoreCellImage(const uint8_t* buffer, int column, int row) {
+  if (!Drawable() || !OnScreen(column, row)) return;
+  if (DisplayDriver.kind == DisplayTexte) {
+    WriteTextCell(column, row, buffer[1], buffer[0]);
+    return;
+  }
+  ForEachCellByte(column, row, SelectWritePlane, [&buffer](uint32_t address) { VideoWrite(address, *buffer++); });
+}
