@@ -1,0 +1,127 @@
+#include "platform/host/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/host/options.h"
+
+namespace {
+
+struct Typed {
+  uint8_t character, scanCode;
+};
+
+std::vector<Typed> Keys(const std::string& script) {
+  std::vector<KeyScriptItem> items;
+  std::string error;
+  EXPECT_TRUE(ParseKeyScript(script, items, error)) << error;
+  std::vector<Typed> keys;
+  for (const KeyScriptItem& item : items) {
+    EXPECT_EQ(item.kind, KeyScriptItem::Key);
+    keys.push_back({item.character, item.scanCode});
+  }
+  return keys;
+}
+
+TEST(KeyScript, NamedKeysGiveTheirBiosCodes) {
+  struct Case {
+    const char* script;
+    uint8_t character, scanCode;
+  } cases[] = {
+      {"{Esc}", 0x1B, 0x01},      {"{Enter}", 0x0D, 0x1C},  {"{Tab}", 0x09, 0x0F},
+      {"{Bksp}", 0x08, 0x0E},     {"{Up}", 0, 0x48},        {"{Down}", 0, 0x50},
+      {"{Left}", 0, 0x4B},        {"{Right}", 0, 0x4D},     {"{Home}", 0, 0x47},
+      {"{End}", 0, 0x4F},         {"{PgUp}", 0, 0x49},      {"{PgDn}", 0, 0x51},
+      {"{Ins}", 0, 0x52},         {"{Del}", 0, 0x53},       {"{F1}", 0, 0x3B},
+      {"{F10}", 0, 0x44},         {"{Ctrl-PgUp}", 0, 0x84}, {"{Ctrl-PgDn}", 0, 0x76},
+      {"{Alt-A}", 0, 0x1E},       {"{Alt-Z}", 0, 0x2C},     {"{Alt-P}", 0, 0x19},
+      {"{Ctrl-A}", 0x01, 0x1E},   {"{Ctrl-Z}", 0x1A, 0x2C}, {"{{", '{', 0x1A},
+      {"}}", '}', 0x1B},          {"a", 'a', 0x1E},         {"Q", 'Q', 0x10},
+  };
+  for (const Case& c : cases) {
+    std::vector<Typed> keys = Keys(c.script);
+    ASSERT_EQ(keys.size(), 1u) << c.script;
+    EXPECT_EQ(keys[0].character, c.character) << c.script;
+    EXPECT_EQ(keys[0].scanCode, c.scanCode) << c.script;
+  }
+}
+
+TEST(KeyScript, TextIsConvertedToCodePage437AndLineEndsAreIgnored) {
+  std::vector<Typed> keys = Keys("é\r\nà{Enter}\nç");
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_EQ(keys[0].character, 0x82);
+  EXPECT_EQ(keys[1].character, 0x85);
+  EXPECT_EQ(keys[2].character, 0x0D);
+  EXPECT_EQ(keys[3].character, 0x87);
+}
+
+TEST(KeyScript, WaitsIdleAndCaptures) {
+  std::vector<KeyScriptItem> items;
+  std::string error;
+  ASSERT_TRUE(ParseKeyScript("{wait 150}{idle}{snap a.png}{dump b.json}x", items, error)) << error;
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(items[0].kind, KeyScriptItem::Wait);
+  EXPECT_EQ(items[0].milliseconds, 150u);
+  EXPECT_EQ(items[1].kind, KeyScriptItem::Idle);
+  EXPECT_EQ(items[2].kind, KeyScriptItem::Snap);
+  EXPECT_EQ(items[2].file, "a.png");
+  EXPECT_EQ(items[3].kind, KeyScriptItem::Dump);
+  EXPECT_EQ(items[3].file, "b.json");
+}
+
+TEST(KeyScript, FaultsAreNamed) {
+  struct Case {
+    const char* script;
+    const char* named;
+  } cases[] = {
+      {"{Escape}", "{Escape}"}, {"{Alt-1}", "{Alt-1}"}, {"{F11}", "{F11}"},
+      {"abc{Enter", "never closed"}, {"}", "lone"}, {"{wait x}", "wait x"},
+      {"{wait}", "wait"}, {"{snap}", "snap"}, {"€", "€"},
+  };
+  for (const Case& c : cases) {
+    std::vector<KeyScriptItem> items;
+    std::string error;
+    EXPECT_FALSE(ParseKeyScript(c.script, items, error)) << c.script;
+    EXPECT_NE(error.find(c.named), std::string::npos) << c.script << ": " << error;
+  }
+}
+
+bool Parse(std::vector<std::string> args, PlatformOptions& options, std::string& error) {
+  std::vector<char*> argv;
+  static std::string program = "korvane";
+  argv.push_back(program.data());
+  for (std::string& a : args) argv.push_back(a.data());
+  return ParsePlatformOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+}
+
+TEST(PlatformOptionsTest, DefaultsAndValues) {
+  PlatformOptions options;
+  std::string error;
+  ASSERT_TRUE(Parse({}, options, error));
+  EXPECT_EQ(options.com[1], "minitel");
+  EXPECT_EQ(options.com[0], "none");
+  EXPECT_EQ(options.lpt1, "LPT1.PRN");
+  ASSERT_TRUE(Parse({"--video", "headless", "--com1", "loop", "--clock=virtual", "--keys", "k.txt"}, options,
+                    error));
+  EXPECT_EQ(options.video, "headless");
+  EXPECT_EQ(options.com[0], "loop");
+  EXPECT_EQ(options.clock, "virtual");
+  EXPECT_EQ(options.keys, "k.txt");
+}
+
+TEST(PlatformOptionsTest, BadCommandLinesAreNamed) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* named;
+  } cases[] = {
+      {{"--colour", "x"}, "--colour"}, {{"--keys"}, "--keys"},   {{"--video", "tv"}, "tv"},
+      {{"--clock", "fast"}, "fast"},   {{"--com5", "loop"}, "--com5"}, {{"stray"}, "stray"},
+  };
+  for (Case& c : cases) {
+    PlatformOptions options;
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, options, error));
+    EXPECT_NE(error.find(c.named), std::string::npos) << error;
+  }
+}
+
+}  // namespace

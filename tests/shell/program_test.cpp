@@ -1,0 +1,62 @@
+// The whole program, headless on the virtual clock, driven by key scripts.
+#include <gtest/gtest.h>
+
+#include "support/run_program.h"
+
+namespace {
+
+const char* const Farewell = "\nMerci d'avoir utilisé Korvane v1.2 \n\n\n";
+
+TEST(Program, EndsWithTheFarewellFromTheMainMenu) {
+  TempDir dir(false);
+  ProgramRun run = RunKorvane(dir.path(), "{Enter}{Enter}{Esc}P");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, Farewell);
+}
+
+TEST(Program, EntryNWritesTheDefaultConfiguration) {
+  TempDir dir(false);
+  ProgramRun run = RunKorvane(dir.path(), "{Enter}{Enter}{Esc}N{Esc}P");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::string cfg = ReadWholeFile(dir.file("KORVANE.CFG"));
+  EXPECT_EQ(std::count(cfg.begin(), cfg.end(), '\n'), 45);
+  EXPECT_EQ(cfg.substr(0, 14), "2\r\n1200\r\nE\r\n1\r\n");
+}
+
+TEST(Program, AScriptThatEndsWhileTheProgramWaitsEndsWithCodeThree) {
+  TempDir dir(false);
+  ProgramRun run = RunKorvane(dir.path(), "{Enter}{Enter}", {"--snapshot", "end.png", "--screen-dump", "end.json"});
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("end.png")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("end.json")));
+}
+
+TEST(Program, BadCommandLinesEndWithCodeTwoAndAMessage) {
+  TempDir dir(false);
+  struct Case {
+    std::vector<std::string> options;
+    std::string keys;
+    const char* named;
+  } cases[] = {
+      {{"--bogus", "1"}, "", "--bogus"},
+      {{"--keys", "missing.txt"}, "", "missing.txt"},
+      {{}, "{NoSuchKey}", "NoSuchKey"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run = RunKorvane(dir.path(), c.keys, c.options);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(Program, AWindowWithoutADisplayIsRefusedClearly) {
+  TempDir dir(false);
+  std::string command = "cd " + ShellQuote(dir.path()) + " && env -u DISPLAY -u WAYLAND_DISPLAY " +
+                        ShellQuote(KORVANE_BINARY) + " --video window >.out 2>.err";
+  int status = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_NE(ReadWholeFile(dir.file(".err")).find("window"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+// Runs the korvane program headless on the virtual clock in a directory,
+// with a key script, and collects what it printed and its exit code.
+#pragma once
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+inline std::string ShellQuote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+inline ProgramRun RunKorvane(const std::string& directory, const std::string& keys,
+                             const std::vector<std::string>& options = {}) {
+  WriteWholeFile(directory + "/.keys", keys);
+  std::string command = "cd " + ShellQuote(directory) + " && " + ShellQuote(KORVANE_BINARY) +
+                        " --video headless --clock virtual --keys .keys";
+  for (const std::string& o : options) command += " " + ShellQuote(o);
+  command += " >.stdout 2>.stderr";
+  int status = std::system(command.c_str());
+  ProgramRun run;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = ReadWholeFile(directory + "/.stdout");
+  run.err = ReadWholeFile(directory + "/.stderr");
+  return run;
+}
