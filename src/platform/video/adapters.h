@@ -1,0 +1,74 @@
+// Inside the video hardware: the registers and memories of the adapters,
+// shared by the device models, the BIOS services, the console and the scan-out.
+#pragma once
+#include <cstdint>
+
+#include "platform/video/video.h"
+
+// Sequencer and graphics-controller register indices.
+enum : uint8_t {
+  SequencerMapMask = 2,
+  SequencerCount = 5,
+  GraphicsSetReset = 0,
+  GraphicsEnableSetReset = 1,
+  GraphicsColourCompare = 2,
+  GraphicsDataRotate = 3,
+  GraphicsReadMapSelect = 4,
+  GraphicsMode = 5,
+  GraphicsMiscellaneous = 6,
+  GraphicsColourDontCare = 7,
+  GraphicsBitMask = 8,
+  GraphicsCount = 9,
+};
+
+constexpr uint32_t EgaWindowBase = 0xA0000, EgaPlaneSize = 0x10000;
+constexpr uint32_t CgaWindowBase = 0xB8000, CgaWindowSize = 0x8000, CgaMemorySize = 0x4000;
+constexpr uint32_t CgaOddLines = 0x2000;
+constexpr int TextRows = 25;
+
+struct VideoState {
+  Adapter adapter = Adapter::Ega;
+  uint8_t mode = VideoText80;
+  bool egaWindow = false;      // 0xA0000 decoded (EGA graphic modes), else 0xB8000
+  bool amstradPlanes = false;  // mode 6 on the Amstrad: four planes behind 0x3DD/0x3DE
+
+  uint8_t egaPlanes[4][EgaPlaneSize];
+  uint8_t sequencerIndex = 0, graphicsIndex = 0;
+  uint8_t sequencer[SequencerCount];
+  uint8_t graphics[GraphicsCount];
+  uint8_t latches[4];
+
+  // Plane 0 is the CGA memory of every adapter; planes 1..3 exist on the Amstrad.
+  uint8_t cgaPlanes[4][CgaMemorySize];
+  uint8_t colourSelect = 0;
+  uint8_t amstradWriteMask = 0x0F, amstradReadPlane = 0;
+
+  uint8_t cursorRow = 0, cursorColumn = 0, cursorStart = 6, cursorEnd = 7;
+
+  uint64_t generation = 0;  // moves on with every change of the picture
+  uint64_t blinkPhase = 0;
+};
+extern VideoState Video;
+
+bool IsTextMode(uint8_t mode);
+int TextColumns();  // of the current text mode, 0 in graphic modes
+inline uint8_t* TextCell(int row, int column) {
+  return &Video.cgaPlanes[0][(row * TextColumns() + column) * 2];
+}
+
+// The device models, reset by BiosSetMode to the BIOS's register values.
+uint8_t EgaRead(uint32_t offset);
+void EgaWrite(uint32_t offset, uint8_t value);
+void EgaResetRegisters();
+void EgaMapPorts();
+uint8_t CgaRead(uint32_t offset);
+void CgaWrite(uint32_t offset, uint8_t value);
+void CgaMapPorts(bool amstrad);
+
+// Program time in 60 Hz frames; text blink and the cursor blink on it.
+uint64_t FrameNumber();
+bool CursorBlinkOn();  // every 8 frames, like the 6845's cursor
+bool TextBlinkOn();    // every 16 frames, like the CGA's blink attribute
+
+// The text console's window, reset with the mode.
+void TextConsoleReset();

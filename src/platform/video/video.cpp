@@ -1,0 +1,57 @@
+// The adapter fitted, its memory windows and the picture's generation.
+#include "platform/bus/ports.h"
+#include "platform/video/adapters.h"
+
+VideoState Video;
+
+bool IsTextMode(uint8_t mode) { return mode == VideoText40 || mode == VideoText80; }
+
+int TextColumns() {
+  return Video.mode == VideoText40 ? 40 : Video.mode == VideoText80 ? 80 : 0;
+}
+
+void VideoReset(Adapter adapter) {
+  Video.adapter = adapter;
+  if (adapter == Adapter::Ega) {
+    EgaMapPorts();
+  } else {
+    UnmapPorts(0x3C4, 0x3C5);
+    UnmapPorts(0x3CE, 0x3CF);
+  }
+  CgaMapPorts(adapter == Adapter::Amstrad);
+  Video.mode = 0;  // whatever was shown before power-on is gone
+  BiosSetMode(VideoText80);
+}
+
+Adapter CurrentAdapter() { return Video.adapter; }
+
+uint8_t VideoRead(uint32_t address) {
+  if (Video.egaWindow) {
+    if (address - EgaWindowBase < EgaPlaneSize) return EgaRead(address - EgaWindowBase);
+  } else if (address - CgaWindowBase < CgaWindowSize) {
+    return CgaRead((address - CgaWindowBase) & (CgaMemorySize - 1));
+  }
+  return 0xFF;
+}
+
+void VideoWrite(uint32_t address, uint8_t value) {
+  if (Video.egaWindow) {
+    if (address - EgaWindowBase < EgaPlaneSize) EgaWrite(address - EgaWindowBase, value);
+  } else if (address - CgaWindowBase < CgaWindowSize) {
+    CgaWrite((address - CgaWindowBase) & (CgaMemorySize - 1), value);
+  }
+}
+
+bool VideoChangedSince(uint64_t& generation) {
+  // Blinking text and the cursor change the picture with time alone.
+  if (IsTextMode(Video.mode)) {
+    const uint64_t phase = FrameNumber() / 8;
+    if (phase != Video.blinkPhase) {
+      Video.blinkPhase = phase;
+      ++Video.generation;
+    }
+  }
+  if (generation == Video.generation) return false;
+  generation = Video.generation;
+  return true;
+}
