@@ -5,7 +5,9 @@
 
 std::string Cp437ToUtf8(const std::string& cp437);
 char32_t Cp437ToUnicode(uint8_t byte);
-// Characters with no code page 437 position become '?'.
+// Characters with no code page 437 position, and malformed UTF-8, become '?'.
 std::string Utf8ToCp437(const std::string& utf8);
 // The code page 437 byte for a character, or -1.
 int UnicodeToCp437(char32_t c);
+// The capital of a letter: a-z and the accented letters that have one in the code page.
+char Cp437ToUpper(char c);

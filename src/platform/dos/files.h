@@ -24,11 +24,12 @@ bool DosDelete(const std::string& name);
 bool DosRename(const std::string& from, const std::string& to);
 bool DosFileExists(const std::string& name);
 
-// Text files: lines end with CR LF (a lone LF is accepted), 0x1A ends the file.
+// Text files: lines end with CR LF (a lone LF or CR is accepted), 0x1A ends
+// the file. Appending writes over a 0x1A that ends the file.
 struct DosTextFile {
   DosHandle handle = DosNoHandle;
-  bool ended = false;  // the end or a 0x1A was reached
-  std::string pending; // bytes read ahead
+  bool ended = false;   // nothing more comes from the file (its end or a 0x1A)
+  std::string pending;  // bytes read ahead
 };
 bool TextOpenRead(DosTextFile& file, const std::string& name);
 bool TextCreate(DosTextFile& file, const std::string& name);
@@ -41,6 +42,7 @@ bool TextWriteLine(DosTextFile& file, const std::string& line);  // adds CR LF
 bool TextWrite(DosTextFile& file, const std::string& text);
 bool TextClose(DosTextFile& file);
 
-// Fixed-size records by number (0-based).
+// Fixed-size records by number (0-based); reading a record that the file
+// does not hold whole fails.
 bool DosReadRecord(DosHandle handle, uint32_t recordSize, uint32_t number, void* record);
 bool DosWriteRecord(DosHandle handle, uint32_t recordSize, uint32_t number, const void* record);

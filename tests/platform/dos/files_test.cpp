@@ -1,0 +1,249 @@
+#include "platform/dos/files.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/dos/temp_directory.h"
+
+namespace {
+
+std::string ReadAll(DosHandle handle) {
+  std::string bytes;
+  char chunk[64];
+  int32_t count;
+  while ((count = DosRead(handle, chunk, sizeof chunk)) > 0) bytes.append(chunk, count);
+  return bytes;
+}
+
+class Files : public TempDirectoryTest {
+ protected:
+  std::vector<std::string> Lines(const std::string& bytes, size_t maxLength = 255) {
+    WriteHostFile("lines.txt", bytes);
+    DosTextFile file;
+    EXPECT_TRUE(TextOpenRead(file, "LINES.TXT"));
+    std::vector<std::string> lines;
+    std::string line;
+    while (TextReadLine(file, line, maxLength)) lines.push_back(line);
+    EXPECT_TRUE(TextEof(file));
+    EXPECT_TRUE(TextClose(file));
+    return lines;
+  }
+};
+
+TEST_F(Files, NamesAreFoundWithoutRegardToCase) {
+  WriteHostFile("korvane.cfg", "config");
+  WriteHostFile("Pages/e.3615", "page");
+  for (const char* name : {"KORVANE.CFG", "korvane.cfg", "Korvane.Cfg", "C:KORVANE.CFG", "C:\\KORVANE.CFG",
+                           "c:/korvane.cfg", "\\PAGES\\..\\KORVANE.CFG", ".\\KORVANE.CFG"}) {
+    DosHandle handle = DosOpenRead(name);
+    ASSERT_NE(handle, DosNoHandle) << name;
+    EXPECT_EQ(ReadAll(handle), "config") << name;
+    EXPECT_TRUE(DosClose(handle));
+  }
+  DosHandle page = DosOpenRead("PAGES\\E.3615");
+  ASSERT_NE(page, DosNoHandle);
+  EXPECT_EQ(ReadAll(page), "page");
+  DosClose(page);
+  EXPECT_TRUE(DosFileExists("pages/E.3615"));
+}
+
+TEST_F(Files, TheExactNameComesFirst) {
+  WriteHostFile("a.txt", "lower");
+  WriteHostFile("A.TXT", "upper");
+  DosHandle handle = DosOpenRead("a.txt");
+  EXPECT_EQ(ReadAll(handle), "lower");
+  DosClose(handle);
+}
+
+TEST_F(Files, NewFilesGoIntoDirectoriesFoundWithoutRegardToCase) {
+  MakeHostDirectory("pages");
+  DosHandle handle = DosCreate("PAGES\\NEW.VDT");
+  ASSERT_NE(handle, DosNoHandle);
+  EXPECT_TRUE(DosWrite(handle, "abc", 3));
+  EXPECT_TRUE(DosClose(handle));
+  EXPECT_EQ(ReadHostFile("pages/NEW.VDT"), "abc");
+  EXPECT_FALSE(HostExists("PAGES"));
+}
+
+TEST_F(Files, NamesInTheCodePageReachHostNamesInUtf8) {
+  WriteHostFile("café.txt", "x");
+  EXPECT_TRUE(DosFileExists("CAF\x82.TXT"));
+  EXPECT_TRUE(DosFileExists("CAF\x90.TXT"));
+  WriteHostFile("prix€.txt", "y");  // shown as PRIX?.TXT, and reached by that name
+  EXPECT_TRUE(DosFileExists("prix?.txt"));
+}
+
+TEST_F(Files, FailuresAreResults) {
+  MakeHostDirectory("dir");
+  EXPECT_EQ(DosOpenRead("MISSING.TXT"), DosNoHandle);
+  EXPECT_EQ(DosOpenRead("DIR"), DosNoHandle);
+  EXPECT_EQ(DosCreate("NODIR\\FILE.TXT"), DosNoHandle);
+  EXPECT_EQ(DosCreate("DIR"), DosNoHandle);
+  EXPECT_EQ(DosOpenRead("D:\\KORVANE.CFG"), DosNoHandle);
+  EXPECT_EQ(DosOpenRead(""), DosNoHandle);
+  EXPECT_FALSE(DosFileExists("MISSING.TXT"));
+  EXPECT_FALSE(DosFileExists("DIR"));
+  DosTextFile text;
+  EXPECT_FALSE(TextOpenRead(text, "MISSING.TXT"));
+  std::string line;
+  EXPECT_FALSE(TextReadLine(text, line));
+  EXPECT_FALSE(TextClose(text));
+
+  // Handles not given out here are refused, the host's own among them.
+  char byte;
+  for (DosHandle handle : {DosNoHandle, 0, 1, 2, 999}) {
+    EXPECT_EQ(DosRead(handle, &byte, 1), -1);
+    EXPECT_FALSE(DosWrite(handle, "x", 1));
+    EXPECT_FALSE(DosSeek(handle, 0));
+    EXPECT_EQ(DosFileSize(handle), -1);
+    EXPECT_EQ(DosPosition(handle), -1);
+    EXPECT_FALSE(DosClose(handle));
+  }
+  DosHandle handle = DosCreate("ONCE.TXT");
+  EXPECT_TRUE(DosClose(handle));
+  EXPECT_FALSE(DosClose(handle));
+}
+
+TEST_F(Files, ReadWriteSeekAndSize) {
+  DosHandle handle = DosCreate("DATA.BIN");
+  ASSERT_NE(handle, DosNoHandle);
+  EXPECT_TRUE(DosWrite(handle, "0123456789", 10));
+  EXPECT_EQ(DosFileSize(handle), 10);
+  EXPECT_EQ(DosPosition(handle), 10);
+  EXPECT_TRUE(DosSeek(handle, 4));
+  char buffer[8] = {};
+  EXPECT_EQ(DosRead(handle, buffer, 3), 3);
+  EXPECT_EQ(std::string(buffer, 3), "456");
+  EXPECT_TRUE(DosSeek(handle, 10));
+  EXPECT_EQ(DosRead(handle, buffer, 8), 0);
+  EXPECT_TRUE(DosClose(handle));
+
+  // Create truncates; open for reading and writing keeps the content.
+  handle = DosOpenReadWrite("data.bin");
+  EXPECT_TRUE(DosWrite(handle, "ab", 2));
+  DosClose(handle);
+  EXPECT_EQ(ReadHostFile("DATA.BIN"), "ab23456789");
+  DosClose(DosCreate("DATA.BIN"));
+  EXPECT_EQ(ReadHostFile("DATA.BIN"), "");
+
+  // Append writes at the end and creates a missing file.
+  WriteHostFile("log.bin", "abc");
+  handle = DosAppend("LOG.BIN");
+  EXPECT_TRUE(DosWrite(handle, "de", 2));
+  DosClose(handle);
+  EXPECT_EQ(ReadHostFile("log.bin"), "abcde");
+  handle = DosAppend("NEW.BIN");
+  EXPECT_TRUE(DosWrite(handle, "x", 1));
+  DosClose(handle);
+  EXPECT_EQ(ReadHostFile("NEW.BIN"), "x");
+}
+
+TEST_F(Files, TextLines) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", {}},
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"one\ntwo\n", {"one", "two"}},
+      {"one\rtwo\r", {"one", "two"}},
+      {"one\r\ntwo", {"one", "two"}},
+      {"\r\n\r\nthree\r\n", {"", "", "three"}},
+      {"one\n\r\ntwo", {"one", "", "two"}},
+      {"one\r\ntwo\x1A" "after\r\n", {"one", "two"}},
+      {"one\r\n\x1A", {"one"}},
+      {"\x1A" "one\r\n", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Lines(c.bytes), c.lines) << testing::PrintToString(c.bytes);
+}
+
+TEST_F(Files, OverlongLinesAreCutAndTheRestSkipped) {
+  EXPECT_EQ(Lines("abcdef\r\ngh\r\nijk\r\n", 3), (std::vector<std::string>{"abc", "gh", "ijk"}));
+  // Lines longer than what is read ahead at once, and a CR LF split between two reads.
+  std::string longLine(4095, 'x');
+  EXPECT_EQ(Lines(longLine + "\r\ny\r\n", 5000), (std::vector<std::string>{longLine, "y"}));
+  EXPECT_EQ(Lines(std::string(10000, 'z') + "\r\nnext", 80),
+            (std::vector<std::string>{std::string(80, 'z'), "next"}));
+}
+
+TEST_F(Files, EofBeforeAndAfterTheLastLine) {
+  WriteHostFile("two.txt", "a\r\nb\r\n\x1A");
+  DosTextFile file;
+  ASSERT_TRUE(TextOpenRead(file, "TWO.TXT"));
+  std::string line;
+  EXPECT_FALSE(TextEof(file));
+  EXPECT_TRUE(TextReadLine(file, line));
+  EXPECT_FALSE(TextEof(file));
+  EXPECT_TRUE(TextReadLine(file, line));
+  EXPECT_EQ(line, "b");
+  EXPECT_TRUE(TextEof(file));
+  EXPECT_FALSE(TextReadLine(file, line));
+  EXPECT_EQ(line, "");
+  TextClose(file);
+}
+
+TEST_F(Files, TextWritingEndsLinesWithCrLf) {
+  DosTextFile file;
+  ASSERT_TRUE(TextCreate(file, "OUT.TXT"));
+  EXPECT_TRUE(TextWriteLine(file, "first"));
+  EXPECT_TRUE(TextWrite(file, "sec"));
+  EXPECT_TRUE(TextWriteLine(file, "ond"));
+  EXPECT_TRUE(TextWriteLine(file, ""));
+  EXPECT_TRUE(TextClose(file));
+  EXPECT_EQ(ReadHostFile("OUT.TXT"), "first\r\nsecond\r\n\r\n");
+
+  // Appending goes before the 0x1A that ends a DOS text file.
+  WriteHostFile("dos.txt", "old\r\n\x1A");
+  ASSERT_TRUE(TextAppend(file, "DOS.TXT"));
+  EXPECT_TRUE(TextWriteLine(file, "new"));
+  TextClose(file);
+  EXPECT_EQ(ReadHostFile("dos.txt"), "old\r\nnew\r\n");
+  ASSERT_TRUE(TextAppend(file, "FRESH.TXT"));
+  EXPECT_TRUE(TextWriteLine(file, "line"));
+  TextClose(file);
+  EXPECT_EQ(ReadHostFile("FRESH.TXT"), "line\r\n");
+}
+
+TEST_F(Files, Records) {
+  DosHandle handle = DosCreate("KORVANE.REP");
+  ASSERT_NE(handle, DosNoHandle);
+  char record[70];
+  for (uint32_t n = 0; n < 3; ++n) {
+    std::fill(std::begin(record), std::end(record), char('A' + n));
+    EXPECT_TRUE(DosWriteRecord(handle, sizeof record, n, record));
+  }
+  EXPECT_EQ(DosFileSize(handle), 210);
+  EXPECT_TRUE(DosReadRecord(handle, sizeof record, 1, record));
+  EXPECT_EQ(record[0], 'B');
+  EXPECT_EQ(record[69], 'B');
+  EXPECT_FALSE(DosReadRecord(handle, sizeof record, 3, record));  // beyond the end
+  EXPECT_TRUE(DosWriteRecord(handle, sizeof record, 5, record));  // a gap is filled
+  EXPECT_EQ(DosFileSize(handle), 420);
+  EXPECT_TRUE(DosReadRecord(handle, sizeof record, 4, record));
+  EXPECT_EQ(record[0], '\0');
+  EXPECT_FALSE(DosReadRecord(handle, sizeof record, UINT32_MAX, record));
+  DosClose(handle);
+
+  WriteHostFile("short.rep", std::string(100, 'x'));  // one record and a part
+  handle = DosOpenRead("SHORT.REP");
+  EXPECT_TRUE(DosReadRecord(handle, sizeof record, 0, record));
+  EXPECT_FALSE(DosReadRecord(handle, sizeof record, 1, record));
+  DosClose(handle);
+}
+
+TEST_F(Files, DeleteAndRename) {
+  WriteHostFile("old.txt", "x");
+  WriteHostFile("other.txt", "y");
+  MakeHostDirectory("dir");
+  EXPECT_FALSE(DosRename("OLD.TXT", "OTHER.TXT"));  // DOS never replaces
+  EXPECT_FALSE(DosRename("MISSING.TXT", "NEW.TXT"));
+  EXPECT_TRUE(DosRename("OLD.TXT", "DIR\\NEW.TXT"));
+  EXPECT_EQ(ReadHostFile("dir/NEW.TXT"), "x");
+  EXPECT_TRUE(DosDelete("dir\\new.txt"));
+  EXPECT_FALSE(DosDelete("DIR\\NEW.TXT"));
+  EXPECT_FALSE(DosDelete("DIR"));
+  EXPECT_TRUE(HostExists("dir"));
+}
+
+}  // namespace
