@@ -4,11 +4,13 @@
 #include "comm/serial_driver.h"
 #include "display/display_driver.h"
 #include "platform/bus/exit_routines.h"
+#include "platform/bios/keyboard.h"
 #include "platform/dos/console.h"
 #include "platform/host/host.h"
 #include "platform/video/video.h"
 #include "shell/config.h"
 #include "shell/program_state.h"
+#include "shell/startup_pages.h"
 #include "ui/input_field.h"
 #include "ui/menu.h"
 #include "utilities/help_page.h"
@@ -37,6 +39,15 @@ const char* const MainMenuTexts[16] = {
 
 uint8_t startupTextMode = 0;
 
+// Shows a stored page as if it had been received, then waits for any key.
+void ShowStartupPage(const uint8_t* stored, int length) {
+  for (int i = 0; i < length; ++i) PageBuffer[i + 1] = static_cast<uint8_t>(stored[i] - 128);
+  PageBufferCount = static_cast<uint16_t>(length);
+  PlayBuffer();
+  ShowStatus("Tapez ENTREE svp ...");
+  BiosReadKey();
+}
+
 void StartUp() {
   startupTextMode = BiosGetMode();
   SerialInit();
@@ -48,6 +59,8 @@ void StartUp() {
   ClearPage();
   ShowStatus("J'initialise le modem !!!");
   ModemInitialise();
+  ShowStartupPage(StartupPage1, StartupPage1Length);
+  ShowStartupPage(StartupPage2, StartupPage2Length);
   PageBufferCount = 0;
   ClearPage();
   ShowStatus("Emulation , tapez [ESC] pour le menu.");

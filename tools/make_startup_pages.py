@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""Builds the two start-up pages and writes them as src/shell/startup_pages.cpp.
+
+Each page is a Videotex stream of an exact length (557 and 743 bytes), stored
+with 128 added to every byte. Run again after changing a page.
+"""
+import sys
+
+FF, SO, SI, ESC, US, REP, CAN = 0x0C, 0x0E, 0x0F, 0x1B, 0x1F, 0x12, 0x18
+BLACK, RED, GREEN, YELLOW, BLUE, MAGENTA, CYAN, WHITE = range(8)
+ACCENTS = {"é": b"\x19\x42e", "è": b"\x19\x41e", "à": b"\x19\x41a", "ê": b"\x19\x43e",
+           "ç": b"\x19\x4bc", "ô": b"\x19\x43o", "É": b"E", "û": b"\x19\x43u", "ï": b"\x19\x48i"}
+
+
+def at(row, col):
+    return bytes([US, 0x40 + row, 0x41 + col])
+
+
+def fg(c):
+    return bytes([ESC, 0x40 + c])
+
+
+def bg(c):
+    return bytes([ESC, 0x50 + c])
+
+
+def size(s):  # 0 normal, 1 double height, 2 double width, 3 double size
+    return bytes([ESC, 0x4C + s])
+
+
+def text(s):
+    out = b""
+    for ch in s:
+        out += ACCENTS[ch] if ch in ACCENTS else ch.encode("ascii")
+    return out
+
+
+def rep(ch, n):
+    """ch then n - 1 repetitions."""
+    out = bytes([ch])
+    n -= 1
+    while n > 0:
+        k = min(n, 63)
+        out += bytes([REP, 0x40 + k])
+        n -= k
+    return out
+
+
+def band(row, colour, mosaic=0x7F, width=40):
+    """A full row of mosaic blocks."""
+    return at(row, 0) + bytes([SO]) + fg(colour) + rep(mosaic, width) + bytes([SI])
+
+
+def line(row, col, s, colour=WHITE, background=None, sz=0):
+    out = at(row, col)
+    if background is not None:
+        out += bg(background) + b" "
+    if sz:
+        out += size(sz)
+    return out + fg(colour) + text(s)
+
+
+def pad_to(page, length, rows):
+    """Brings a page to its exact length with separator lines of mosaics
+    written out in full on the free rows given."""
+    missing = length - len(page)
+    if missing < 0:
+        sys.exit(f"page is {len(page)} bytes, more than {length}")
+    overhead = 7  # position, SO, colour, SI
+    for index, row in enumerate(rows):
+        if missing == 0:
+            break
+        n = min(40, missing - overhead)
+        rest = missing - overhead - n
+        if 0 < rest < overhead + 1:  # leave enough for one more line
+            n -= overhead + 1 - rest
+        if n < 1:
+            sys.exit("cannot pad the page exactly")
+        colour = [CYAN, BLUE, GREEN, MAGENTA, RED][index % 5]
+        page += at(row, 0) + bytes([SO]) + fg(colour) + bytes([0x2C]) * n + bytes([SI])
+        missing = length - len(page)
+    if missing:
+        sys.exit(f"{missing} bytes left over: give more free rows")
+    return page
+
+
+def page_one():
+    p = bytes([FF, 0x14])  # clear, cursor off
+    p += band(1, BLUE) + band(2, CYAN, 0x23)
+    p += line(5, 6, "KORVANE", YELLOW, sz=3)
+    p += line(7, 6, "Terminal Minitel pour PC", WHITE)
+    p += line(9, 6, "version 1.2", CYAN)
+    p += at(11, 4) + bytes([SO]) + fg(RED) + rep(0x70, 32) + bytes([SI])
+    p += line(13, 3, "Vid\u00e9otex T\u00e9l\u00e9tel sur votre \u00e9cran :", GREEN)
+    p += line(14, 3, "couleurs, mosa\u00efques, doubles tailles,", WHITE)
+    p += line(15, 3, "clignotement et masquage.", WHITE)
+    p += line(17, 3, "Ligne s\u00e9rie, Minitel modem, TCP", WHITE)
+    p += line(18, 3, "ou WebSocket : tout vous est ouvert.", WHITE)
+    p += band(21, CYAN, 0x23) + band(22, BLUE)
+    p += line(23, 8, "Tapez une touche svp", YELLOW, BLUE)
+    return pad_to(p, 557, [3, 10, 12, 19, 20])
+
+
+def page_two():
+    p = bytes([FF, 0x14])
+    p += band(1, MAGENTA)
+    p += line(3, 2, "Les touches principales", YELLOW, sz=1)
+    rows = [
+        ("Echap", "menu principal"),
+        ("Entr\u00e9e", "ENVOI"),
+        ("Retour arr.", "CORRECTION"),
+        ("Fl\u00e8che bas", "SUITE"),
+        ("Fl\u00e8che haut", "RETOUR"),
+        ("Fl\u00e8che gauche", "ANNULATION"),
+        ("Fl\u00e8che droite", "CONNEXION/FIN"),
+        ("Origine", "SOMMAIRE"),
+        ("Fin", "GUIDE"),
+        ("Page pr\u00e9c.", "REPETITION"),
+        ("Inser / Suppr", "connexion / d\u00e9connexion"),
+        ("F2", "pause apr\u00e8s chaque envoi"),
+        ("Tab + lettre", "touche programmable"),
+        ("Alt + lettre", "caract\u00e8res Minitel"),
+    ]
+    row = 5
+    for key, action in rows:
+        p += line(row, 1, key, CYAN) + line(row, 16, action, WHITE)
+        row += 1
+    p += line(20, 1, "Menu O : la liste compl\u00e8te des touches.", GREEN)
+    p += band(22, MAGENTA, 0x2C)
+    p += line(23, 6, "Tapez une touche pour commencer", YELLOW, MAGENTA)
+    return pad_to(p, 743, [4, 19, 21, 24])
+
+
+def as_cpp(name, page):
+    stored = [(b + 128) % 256 for b in page]
+    rows = [", ".join(f"0x{b:02X}" for b in stored[i:i + 12]) for i in range(0, len(stored), 12)]
+    body = ",\n    ".join(rows)
+    return f"const uint8_t {name}[{len(page)}] = {{\n    {body},\n}};\n"
+
+
+def main():
+    one, two = page_one(), page_two()
+    assert len(one) == 557 and len(two) == 743, (len(one), len(two))
+    out = ("// Generated by tools/make_startup_pages.py: the two pages shown at start-up,\n"
+           "// each byte stored with 128 added to it.\n"
+           '#include "shell/startup_pages.h"\n\n'
+           + as_cpp("StartupPage1", one) + "\n" + as_cpp("StartupPage2", two))
+    path = sys.argv[1] if len(sys.argv) > 1 else "src/shell/startup_pages.cpp"
+    with open(path, "w") as f:
+        f.write(out)
+    if len(sys.argv) > 2:
+        open(sys.argv[2] + "/startup1.vdt", "wb").write(one)
+        open(sys.argv[2] + "/startup2.vdt", "wb").write(two)
+
+
+main()
