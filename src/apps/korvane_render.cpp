@@ -1,0 +1,224 @@
+// korvane-render: Videotex page files through the terminal's own decoder,
+// screen model, display driver and video adapter, to PNG, text or JSON.
+// Files are shared out among one worker process per core.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "display/display_driver.h"
+#include "platform/bios/clock.h"
+#include "platform/bus/interrupts.h"
+#include "platform/video/video.h"
+#include "shell/config.h"
+#include "videotex/decoder.h"
+#include "videotex/screen_dump.h"
+#include "videotex/screen_model.h"
+
+namespace {
+
+const char* const Usage =
+    "usage: korvane-render [--kind EGA|CGA|TEXTE|AMSTRAD] [--columns 40|80] [--fast]\n"
+    "                      [--format png|txt|json] [--pages] [-o OUT] FILE...\n";
+
+struct RenderOptions {
+  uint8_t kind = DisplayEga;
+  uint8_t columns = 40;
+  bool fast = false;
+  std::string format = "png";
+  bool pages = false;
+  std::string out;
+  std::vector<std::string> files;
+};
+
+bool ParseOptions(int argc, char** argv, RenderOptions& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& v) {
+      if (i + 1 >= argc) {
+        error = "option " + a + " needs a value";
+        return false;
+      }
+      v = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--kind") {
+      if (!value(v)) return false;
+      const char* names[] = {"CGA", "EGA", "TEXTE", "AMSTRAD"};
+      o.kind = 0;
+      for (uint8_t k = 0; k < 4; ++k)
+        if (v == names[k]) o.kind = static_cast<uint8_t>(k + 1);
+      if (!o.kind) {
+        error = "--kind must be EGA, CGA, TEXTE or AMSTRAD, not '" + v + "'";
+        return false;
+      }
+    } else if (a == "--columns") {
+      if (!value(v)) return false;
+      if (v != "40" && v != "80") {
+        error = "--columns must be 40 or 80, not '" + v + "'";
+        return false;
+      }
+      o.columns = static_cast<uint8_t>(std::stoi(v));
+    } else if (a == "--fast") {
+      o.fast = true;
+    } else if (a == "--pages") {
+      o.pages = true;
+    } else if (a == "--format") {
+      if (!value(v)) return false;
+      if (v != "png" && v != "txt" && v != "json") {
+        error = "--format must be png, txt or json, not '" + v + "'";
+        return false;
+      }
+      o.format = v;
+    } else if (a == "-o") {
+      if (!value(o.out)) return false;
+    } else if (a.size() > 1 && a[0] == '-') {
+      error = "unknown option '" + a + "'";
+      return false;
+    } else {
+      o.files.push_back(a);
+    }
+  }
+  if (o.files.empty()) {
+    error = "no page file given";
+    return false;
+  }
+  return true;
+}
+
+bool ReadFile(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  bytes = s.str();
+  return !in.bad();
+}
+
+// The pages of a file as consultation delimits them: a separator is always
+// supplied first, and every later 0x0C starts the next page.
+std::vector<std::string> SplitPages(const std::string& bytes) {
+  std::vector<std::string> pages;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    std::string page = "\x0C";
+    page += bytes[i++];
+    while (i < bytes.size() && bytes[i] != '\x0C') page += bytes[i++];
+    if (i < bytes.size()) ++i;  // the separator is consumed
+    pages.push_back(page);
+  }
+  return pages;
+}
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+bool Render(const RenderOptions& o, const std::string& page, const std::string& outPath) {
+  ResetScreenModel();
+  SetDisplayMode(o.kind, o.columns);
+  ClearWindow(1, 1, o.columns, 25, 0);
+  for (unsigned char b : page) DecodeByte(b);
+  EraseCursor();
+  if (o.format == "png") {
+    RgbImage image;
+    ScanOut(image);
+    return WritePng(outPath, image);
+  }
+  return WriteText(outPath, o.format == "json" ? ScreenDumpJson() : ScreenTextExport());
+}
+
+// Renders one input file; false (with a message) when it could not be.
+bool RenderFile(const RenderOptions& o, const std::string& file) {
+  std::string bytes;
+  if (!ReadFile(file, bytes)) {
+    std::fprintf(stderr, "korvane-render: %s: cannot be read\n", file.c_str());
+    return false;
+  }
+  if (bytes.empty()) {
+    std::fprintf(stderr, "korvane-render: %s: empty file\n", file.c_str());
+    return false;
+  }
+  std::vector<std::string> pages = o.pages ? SplitPages(bytes) : std::vector<std::string>{bytes};
+  // -o names the output when there is only one, otherwise the folder of them.
+  bool outIsFile = !o.out.empty() && o.files.size() == 1 && pages.size() == 1;
+  if (!outIsFile && !o.out.empty()) {
+    std::error_code ignored;  // a folder that cannot be made shows as a write failure below
+    std::filesystem::create_directories(o.out, ignored);
+  }
+  bool ok = true;
+  for (size_t p = 0; p < pages.size(); ++p) {
+    std::string path = BaseName(file);
+    if (o.pages) {
+      char number[16];
+      std::snprintf(number, sizeof number, ".%03zu", p + 1);
+      path += number;
+    }
+    path += "." + o.format;
+    if (outIsFile) path = o.out;
+    else if (!o.out.empty()) path = o.out + "/" + path;
+    if (!Render(o, pages[p], path)) {
+      std::fprintf(stderr, "korvane-render: %s: cannot write %s\n", file.c_str(), path.c_str());
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RenderOptions o;
+  std::string error;
+  if (!ParseOptions(argc, argv, o, error)) {
+    std::fprintf(stderr, "korvane-render: %s\n%s", error.c_str(), Usage);
+    return 2;
+  }
+  ClockStart(ClockKind::Virtual);
+  ResetInterrupts();
+  VideoReset(o.kind == DisplayAmstrad ? Adapter::Amstrad : o.kind == DisplayCga ? Adapter::Cga : Adapter::Ega);
+  SetDefaults();
+  Config.completeEmulation = !o.fast;
+  Config.columns = o.columns;
+
+  long cores = sysconf(_SC_NPROCESSORS_ONLN);
+  size_t workers = std::min<size_t>(o.files.size(), cores > 1 ? static_cast<size_t>(cores) : 1);
+  if (workers <= 1) {
+    bool ok = true;
+    for (const std::string& f : o.files) ok = RenderFile(o, f) && ok;
+    return ok ? 0 : 1;
+  }
+  std::fflush(nullptr);
+  std::vector<pid_t> children;
+  for (size_t w = 0; w < workers; ++w) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      bool ok = true;
+      for (size_t i = w; i < o.files.size(); i += workers) ok = RenderFile(o, o.files[i]) && ok;
+      std::fflush(nullptr);
+      _exit(ok ? 0 : 1);
+    }
+    if (pid > 0) children.push_back(pid);
+  }
+  bool ok = children.size() == workers;
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  return ok ? 0 : 1;
+}
