@@ -1,0 +1,71 @@
+#include "videotex/key_translation.h"
+
+#include "shell/config.h"
+
+AltKey AltKeyTable[AltKeyCount + 1];
+
+const AccentKey AccentKeys[AccentKeyCount] = {
+    {0x85, "\x19\x41\x61"}, {0x8A, "\x19\x41\x65"}, {0x97, "\x19\x41\x75"}, {0x82, "\x19\x42\x65"},
+    {0x83, "\x19\x43\x61"}, {0x88, "\x19\x43\x65"}, {0x8C, "\x19\x43\x69"}, {0x93, "\x19\x43\x6F"},
+    {0x96, "\x19\x43\x75"}, {0x84, "\x19\x48\x61"}, {0x89, "\x19\x48\x65"}, {0x8B, "\x19\x48\x69"},
+    {0x94, "\x19\x48\x6F"}, {0x81, "\x19\x48\x75"}, {0x87, "\x19\x4B\x63"}, {0xF8, "\x19\x30"},
+};
+
+namespace {
+
+struct AltKeyEntry {
+  uint8_t scanCode;
+  const char* sequence;
+};
+
+// The Minitel's special characters, by the US position of the letter.
+const AltKeyEntry AltKeyContent[AltKeyCount] = {
+    {0x1E, "\x7E"},     {0x10, "\x60"},     {0x11, "\x5F"},     {0x13, "\x7B"},     {0x14, "\x7C"},
+    {0x15, "\x7D"},     {0x1F, "\x19\x2C"}, {0x12, "\x19\x2D"}, {0x20, "\x19\x2E"}, {0x2D, "\x19\x2F"},
+    {0x2C, "\x19\x23"}, {0x21, "\x19\x24"}, {0x22, "\x19\x26"}, {0x23, "\x19\x30"}, {0x16, "\x19\x31"},
+    {0x24, "\x19\x38"}, {0x2E, "\x19\x3C"}, {0x2F, "\x19\x3D"}, {0x30, "\x19\x3E"}, {0x31, "\x19\x6A"},
+    {0x17, "\x19\x7A"}, {0x25, "\x7F"},     {0x18, "\x1A"},     {0x26, "\x0C"},     {0x32, "\x11"},
+    {0x19, "\x14"},
+};
+
+struct KeypadKey {
+  uint8_t scanCode;
+  uint8_t slot;
+};
+
+const KeypadKey KeypadKeys[] = {
+    {0x47, KeySlotHome}, {0x48, KeySlotUp},   {0x49, KeySlotPgUp}, {0x4B, KeySlotLeft}, {0x4D, KeySlotRight},
+    {0x4F, KeySlotEnd},  {0x50, KeySlotDown}, {0x51, KeySlotPgDn}, {0x52, KeySlotIns},  {0x53, KeySlotDel},
+};
+
+ShortString TranslateExtended(uint8_t scanCode) {
+  for (const KeypadKey& k : KeypadKeys) {
+    if (k.scanCode == scanCode) return Config.keyStrings[k.slot];
+  }
+  for (int i = 1; i <= AltKeyCount; ++i) {
+    const ShortString& key = AltKeyTable[i].key;
+    if (key.size() == 2 && static_cast<uint8_t>(key[1]) == scanCode) return AltKeyTable[i].sequence;
+  }
+  return "";
+}
+
+}  // namespace
+
+void BuildKeyTable() {
+  for (int i = 1; i <= AltKeyCount; ++i) {
+    const AltKeyEntry& entry = AltKeyContent[i - 1];
+    AltKeyTable[i] = {ShortString{'\0', static_cast<char>(entry.scanCode)}, entry.sequence};
+  }
+}
+
+// A key of one byte is a character, even the byte 0: only a 0 followed by a
+// scan code is an extended key.
+ShortString TranslateKey(const ShortString& key) {
+  if (key.empty()) return "";
+  if (key.size() >= 2 && key[0] == '\0') return TranslateExtended(static_cast<uint8_t>(key[1]));
+  uint8_t byte = static_cast<uint8_t>(key[0]);
+  for (const AccentKey& accent : AccentKeys) {
+    if (accent.pcByte == byte) return accent.sequence;
+  }
+  return ShortString(1, key[0]);
+}
