@@ -21,6 +21,7 @@ void VideoReset(Adapter adapter) {
   CgaMapPorts(adapter == Adapter::Amstrad);
   Video.mode = 0;  // whatever was shown before power-on is gone
   BiosSetMode(VideoText80);
+  TextAttribute(0x07);
 }
 
 Adapter CurrentAdapter() { return Video.adapter; }
