@@ -28,8 +28,12 @@ void BiosSetMode(uint8_t mode) {
   Video.amstradPlanes = Video.adapter == Adapter::Amstrad && mode == VideoCga640;
   std::memset(Video.egaPlanes, 0, sizeof Video.egaPlanes);
   std::memset(Video.cgaPlanes, 0, sizeof Video.cgaPlanes);
-  if (IsTextMode(mode))
-    for (uint32_t i = 0; i < CgaMemorySize; i += 2) Video.cgaPlanes[0][i] = ' ', Video.cgaPlanes[0][i + 1] = 0x07;
+  if (IsTextMode(mode)) {
+    for (uint32_t i = 0; i < CgaMemorySize; i += 2) {
+      Video.cgaPlanes[0][i] = ' ';
+      Video.cgaPlanes[0][i + 1] = 0x07;
+    }
+  }
   EgaResetRegisters();
   // As the PC BIOS programs the colour select: palette 1 bright in 320x200, white in 640x200.
   Video.colourSelect = mode == VideoCga640 ? 0x3F : 0x30;

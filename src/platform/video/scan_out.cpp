@@ -41,7 +41,8 @@ void ScanCga640(RgbImage& image) {
         continue;
       }
       int colour = 0;  // plane 0 blue, 1 green, 2 red, 3 intensity
-      for (int p = 0; p < 4; ++p) colour |= ((Video.cgaPlanes[p][offset + (x >> 3)] >> bit) & 1) << p;
+      for (int p = 0; p < 4; ++p)
+        colour |= ((Video.cgaPlanes[p][offset + (x >> 3)] >> bit) & 1) << p;
       out[x] = Palette16[colour];
     }
   }

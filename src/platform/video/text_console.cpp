@@ -1,6 +1,7 @@
 // The colour text console, as a CRT unit gives it on DOS: a window of the
 // screen, a cursor inside it (the BIOS cursor), a current attribute.
 // Written text wraps at the window's right edge and scrolls the window.
+#include "platform/dos/console.h"
 #include "platform/video/adapters.h"
 
 namespace {
@@ -80,7 +81,7 @@ void TextWrite(const std::string& cp437) {
       case '\b':
         if (Video.cursorColumn > Text.left) --Video.cursorColumn;
         break;
-      case '\a': break;  // the bell is not drawn
+      case '\a': StdoutWrite("\a"); break;  // sounds, is not drawn
       default: Put(uint8_t(c));
     }
   }

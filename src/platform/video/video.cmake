@@ -1,6 +1,7 @@
 # The video adapters, with fonts converted at build time from the console
 # fonts of Debian's console-setup-linux (tools/install-deps installs it).
-korvane_library(platform_video platform/video platform_bus platform_bios PNG::PNG)
+# The text console's BEL sounds through the DOS console's bell.
+korvane_library(platform_video platform/video platform_bus platform_bios platform_dos PNG::PNG)
 
 find_package(ZLIB REQUIRED)
 set(KORVANE_CONSOLE_FONTS "/usr/share/consolefonts" CACHE PATH "Folder of the Linux console fonts")

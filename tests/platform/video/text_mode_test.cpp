@@ -1,6 +1,7 @@
 #include <set>
 #include <string>
 
+#include "platform/dos/console.h"
 #include "platform/video/fonts.h"
 #include "video_fixture.h"
 
@@ -115,7 +116,16 @@ TEST_F(TextMode, GraphicModesIgnoreTheCharacterServices) {
   for (uint32_t p : image.pixels) ASSERT_EQ(p, Black);
 }
 
-class TextConsole : public TextMode {};
+class TextConsole : public TextMode {
+ protected:
+  static inline int bells = 0;
+  void SetUp() override {
+    TextMode::SetUp();
+    bells = 0;
+    SetBellHandler([] { ++bells; });
+  }
+  void TearDown() override { SetBellHandler(nullptr); }
+};
 
 TEST_F(TextConsole, WritesWrapAndScrollInsideTheWindow) {
   TextAttribute(0x1F);
@@ -136,6 +146,7 @@ TEST_F(TextConsole, WritesWrapAndScrollInsideTheWindow) {
   EXPECT_EQ(Row(2, 10, 14), "ij   ");
   EXPECT_EQ(Row(3, 10, 14), "  mno");
   EXPECT_EQ(Row(4, 10, 14), "pq   ");
+  EXPECT_EQ(bells, 1);
   EXPECT_EQ(Row(2, 9, 9), " ");  // nothing outside
   EXPECT_EQ(Row(2, 15, 15), " ");
   EXPECT_EQ(Attribute(4, 14), 0x1F);
