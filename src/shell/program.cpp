@@ -1,5 +1,6 @@
 // The program's spine: start-up in a fixed order, the main loop between
 // emulation and the main menu, and shutdown with the farewell line.
+#include "comm/dial_dialog.h"
 #include "comm/modem_link.h"
 #include "comm/serial_driver.h"
 #include "display/display_driver.h"
@@ -23,6 +24,7 @@
 namespace {
 
 enum MainMenuEntry {
+  EntryDial = 7,
   EntryExit = 16,
   EntrySaveConfiguration = 14,
   EntryHelp = 15,
@@ -75,6 +77,12 @@ bool MainMenu() {
   switch (MenuResult) {
     case 0:
       RedrawScreen(false);
+      ProgramState = StateEmulation;
+      break;
+    case EntryDial:
+      DialDialog();
+      if (!DialNumber.empty()) ModemCommand("Compose", DialNumber);
+      RedrawScreen(true);
       ProgramState = StateEmulation;
       break;
     case EntrySaveConfiguration: SaveConfiguration(); break;
