@@ -28,7 +28,7 @@ constexpr uint8_t CgaStatusRetrace = 0x08;
 constexpr uint16_t PortAmstradWriteMask = 0x3DD;
 constexpr uint16_t PortAmstradReadPlane = 0x3DE;
 // A card that never reports retrace must not hang the mode change.
-constexpr int RetracePollLimit = 100000;
+constexpr int RetracePollLimit = 1000000;
 
 // Indexed by VideotexColour.
 constexpr uint8_t CgaFill[8] = {0x00, 0x55, 0xAA, 0xAA, 0x55, 0xAA, 0xAA, 0xFF};
@@ -99,7 +99,6 @@ void WriteEgaPart(int c, int r, const uint8_t* lines, uint8_t fg, uint8_t bg) {
     VideoRead(address);
     VideoWrite(address, clear);
   }
-  SetBitMask(0xFF);
 }
 
 // The glyph lines as the bytes of one cell line: bit-doubled when a cell is
