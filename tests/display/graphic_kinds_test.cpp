@@ -277,3 +277,42 @@ TEST(DisplayModes, DrawsNothingUntilAModeIsSelected) {
 }
 
 }  // namespace
+
+namespace {
+
+// The colour select is written during vertical retrace, before the mode is set.
+TEST(DisplayModes, AmstradWritesTheColourSelectInRetrace) {
+  ClockStart(ClockKind::Virtual);
+  VideoReset(Adapter::Amstrad);
+  struct Spy {
+    int reads = 0, retraceFrom = 0;
+    std::vector<std::pair<int, uint8_t>> writes;  // reads seen before each write, value
+  };
+  static Spy spy;
+  const auto mapSpy = [](int retraceFrom) {
+    spy = Spy{0, retraceFrom, {}};
+    MapPorts(0x3D9, 0x3DA,
+             {[](uint16_t address) -> uint8_t {
+                if (address != 0x3DA) return 0xFF;
+                ++spy.reads;
+                return spy.retraceFrom && spy.reads >= spy.retraceFrom ? 0x08 : 0x01;
+              },
+              [](uint16_t address, uint8_t value) {
+                if (address == 0x3D9) spy.writes.push_back({spy.reads, value});
+              }});
+  };
+  mapSpy(5);
+  SetDisplayMode(DisplayAmstrad, 40);
+  ASSERT_FALSE(spy.writes.empty());
+  EXPECT_EQ(spy.writes.front(), (std::pair<int, uint8_t>{5, 0x0F}));
+  EXPECT_EQ(BiosGetMode(), VideoCga640);
+  EXPECT_EQ(DisplayDriver.rowBytes, 2);
+  // A card that never shows retrace does not hang the mode change.
+  mapSpy(0);
+  SetDisplayMode(DisplayAmstrad, 80);
+  EXPECT_EQ(BiosGetMode(), VideoCga640);
+  EXPECT_EQ(DisplayDriver.rowBytes, 1);
+  VideoReset(Adapter::Ega);
+}
+
+}  // namespace
