@@ -76,7 +76,10 @@ void AppendUtf8(std::string& out, char32_t c) {
 char32_t NextCharacter(const std::string& utf8, size_t& i) {
   uint8_t lead = static_cast<uint8_t>(utf8[i++]);
   if (lead < 0x80) return lead;
-  int length = lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 && lead < 0xF0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 1;
+  int length = lead >= 0xF0 && lead < 0xF5   ? 4
+               : lead >= 0xE0 && lead < 0xF0 ? 3
+               : lead >= 0xC2 && lead < 0xE0 ? 2
+                                             : 1;
   char32_t c = lead & (0x7F >> length);
   for (int k = 1; k < length; ++k) {
     if (i >= utf8.size() || (static_cast<uint8_t>(utf8[i]) & 0xC0) != 0x80) return 0xFFFD;

@@ -43,7 +43,8 @@ bool WriteWithoutSigpipe(FILE* out, const std::string& bytes) {
   sigemptyset(&pipeSignal);
   sigaddset(&pipeSignal, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
+  bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
   struct timespec none = {0, 0};
   while (sigtimedwait(&pipeSignal, nullptr, &none) == SIGPIPE) {
   }
@@ -115,7 +116,8 @@ bool PrinterWrite(const std::string& cp437) {
   // Printer controls (CR, LF, FF, ESC sequences) pass as they are; text
   // reaches the host in UTF-8.
   std::string bytes;
-  for (char c : cp437) bytes += static_cast<uint8_t>(c) < 0x80 ? std::string(1, c) : Cp437ToUtf8(std::string(1, c));
+  for (char c : cp437)
+    bytes += static_cast<uint8_t>(c) < 0x80 ? std::string(1, c) : Cp437ToUtf8(std::string(1, c));
   return WriteWithoutSigpipe(ThePrinter.out, bytes);
 }
 

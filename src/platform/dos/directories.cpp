@@ -160,7 +160,8 @@ uint32_t DosTime(time_t time) {
   if (!localtime_r(&time, &local) || local.tm_year < 80) return (1u << 5 | 1u) << 16;
   uint32_t date = uint32_t(std::min(local.tm_year - 80, 127)) << 9 | uint32_t(local.tm_mon + 1) << 5 |
                   uint32_t(local.tm_mday);
-  uint32_t clock = uint32_t(local.tm_hour) << 11 | uint32_t(local.tm_min) << 5 | uint32_t(local.tm_sec / 2);
+  uint32_t clock =
+      uint32_t(local.tm_hour) << 11 | uint32_t(local.tm_min) << 5 | uint32_t(local.tm_sec / 2);
   return date << 16 | clock;
 }
 

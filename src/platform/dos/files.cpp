@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <unordered_set>
 
+#include "platform/bios/keyboard.h"
 #include "platform/dos/directories.h"
 
 namespace {
@@ -127,6 +128,7 @@ int32_t DosRead(DosHandle handle, void* buffer, uint32_t size) {
     if (count == 0) break;
     done += static_cast<size_t>(count);
   }
+  NoteActivity();  // a program busy with a file is not idle at its next key poll
   return static_cast<int32_t>(done);
 }
 
@@ -139,6 +141,7 @@ bool DosWrite(DosHandle handle, const void* buffer, uint32_t size) {
     if (count <= 0) return false;
     done += static_cast<size_t>(count);
   }
+  NoteActivity();
   return true;
 }
 

@@ -33,7 +33,8 @@ int Rings = 0;
 void CountRing() { ++Rings; }
 
 TEST_F(Console, StdoutInUtf8) {
-  EXPECT_EQ(Stdout("Entrez 'EXIT' pour revenir \x85  Korvane."), "Entrez 'EXIT' pour revenir à  Korvane.");
+  EXPECT_EQ(Stdout("Entrez 'EXIT' pour revenir \x85  Korvane."),
+            "Entrez 'EXIT' pour revenir à  Korvane.");
   EXPECT_EQ(Stdout("Environnement inadapt\x82 !!!", true), "Environnement inadapté !!!\n");
   EXPECT_EQ(Stdout("a\r\nb\rc\td\be\n"), "a\nb\rc\td\be\n");
   EXPECT_EQ(Stdout("\x01\xB3\xDB"), "☺│█");

@@ -44,8 +44,10 @@ TEST_F(Directories, PatternsAndAttributes) {
     Names names;
   } cases[] = {
       {"*.*", Files, {"korvane.cfg", "M1B.MOD", "notes.txt", "readme"}},
-      {"*.*", Files | DosDirectory, {"Archive.old", "korvane.cfg", "M1B.MOD", "notes.txt", "pages", "readme"}},
-      {"*.*", DosAnyFile, {".hidden", "Archive.old", "korvane.cfg", "M1B.MOD", "notes.txt", "pages", "readme"}},
+      {"*.*", Files | DosDirectory,
+       {"Archive.old", "korvane.cfg", "M1B.MOD", "notes.txt", "pages", "readme"}},
+      {"*.*", DosAnyFile,
+       {".hidden", "Archive.old", "korvane.cfg", "M1B.MOD", "notes.txt", "pages", "readme"}},
       {"*", Files, {"readme"}},
       {"*.", Files, {"readme"}},
       {"*.mod", Files, {"M1B.MOD"}},
@@ -63,7 +65,8 @@ TEST_F(Directories, PatternsAndAttributes) {
       {"D:\\*.*", DosAnyFile, {}},
       {"PAGES\\", DosAnyFile, {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Find(c.pattern, c.mask), c.names) << c.pattern << " " << int(c.mask);
+  for (const Case& c : cases)
+    EXPECT_EQ(Find(c.pattern, c.mask), c.names) << c.pattern << " " << int(c.mask);
 }
 
 TEST_F(Directories, WhatTheSearchTells) {
@@ -110,7 +113,8 @@ TEST_F(Directories, CurrentDirectory) {
   EXPECT_TRUE(DosChangeDirectory("C:\\ARCHIVE.OLD"));
   EXPECT_EQ(DosCurrentDirectory(), "C:\\Archive.old");
   EXPECT_TRUE(DosChangeDirectory("\\"));
-  for (const char* wrong : {"", "MISSING", "KORVANE.CFG", "D:\\"}) EXPECT_FALSE(DosChangeDirectory(wrong)) << wrong;
+  for (const char* wrong : {"", "MISSING", "KORVANE.CFG", "D:\\"})
+    EXPECT_FALSE(DosChangeDirectory(wrong)) << wrong;
   EXPECT_EQ(DosCurrentDirectory(), "C:\\");
 }
 

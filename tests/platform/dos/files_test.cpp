@@ -34,8 +34,9 @@ class Files : public TempDirectoryTest {
 TEST_F(Files, NamesAreFoundWithoutRegardToCase) {
   WriteHostFile("korvane.cfg", "config");
   WriteHostFile("Pages/e.3615", "page");
-  for (const char* name : {"KORVANE.CFG", "korvane.cfg", "Korvane.Cfg", "C:KORVANE.CFG", "C:\\KORVANE.CFG",
-                           "c:/korvane.cfg", "\\PAGES\\..\\KORVANE.CFG", ".\\KORVANE.CFG"}) {
+  for (const char* name : {"KORVANE.CFG", "korvane.cfg", "Korvane.Cfg", "C:KORVANE.CFG",
+                           "C:\\KORVANE.CFG", "c:/korvane.cfg", "\\PAGES\\..\\KORVANE.CFG",
+                           ".\\KORVANE.CFG"}) {
     DosHandle handle = DosOpenRead(name);
     ASSERT_NE(handle, DosNoHandle) << name;
     EXPECT_EQ(ReadAll(handle), "config") << name;
