@@ -42,7 +42,7 @@ void BM_DecodeCorpus(benchmark::State& state) {
   const std::string& corpus = Corpus();
   ClockStart(ClockKind::Virtual);
   ResetInterrupts();
-  VideoReset(Adapter::Ega);
+  VideoReset();
   SetDefaults();
   Config.completeEmulation = state.range(0) != 0;
   SetDisplayMode(DisplayEga, 40);

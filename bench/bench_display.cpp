@@ -32,7 +32,7 @@ void FillPage() {
 void Setup(uint8_t kind, uint8_t columns) {
   ClockStart(ClockKind::Virtual);
   ResetInterrupts();
-  VideoReset(kind == DisplayAmstrad ? Adapter::Amstrad : kind == DisplayCga ? Adapter::Cga : Adapter::Ega);
+  VideoReset();
   SetDefaults();
   Config.columns = columns;
   Config.completeEmulation = true;

@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
   }
   ClockStart(ClockKind::Virtual);
   ResetInterrupts();
-  VideoReset(o.kind == DisplayAmstrad ? Adapter::Amstrad : o.kind == DisplayCga ? Adapter::Cga : Adapter::Ega);
+  VideoReset();
   SetDefaults();
   Config.completeEmulation = !o.fast;
   Config.columns = o.columns;

@@ -27,7 +27,7 @@ constexpr uint32_t CgaOddLines = 0x2000;
 constexpr int TextRows = 25;
 
 struct VideoState {
-  Adapter adapter = Adapter::Ega;
+  Adapter adapter = Adapter::Korvane;
   uint8_t mode = VideoText80;
   bool egaWindow = false;      // 0xA0000 decoded (EGA graphic modes), else 0xB8000
   bool amstradPlanes = false;  // mode 6 on the Amstrad: four planes behind 0x3DD/0x3DE
@@ -51,6 +51,8 @@ struct VideoState {
 extern VideoState Video;
 
 bool IsTextMode(uint8_t mode);
+bool HasEga();
+bool HasAmstradPlanes();
 int TextColumns();  // of the current text mode, 0 in graphic modes
 inline uint8_t* TextCell(int row, int column) {
   return &Video.cgaPlanes[0][(row * TextColumns() + column) * 2];

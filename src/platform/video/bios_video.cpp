@@ -14,7 +14,7 @@ bool Supported(uint8_t mode) {
     case VideoCga320:
     case VideoCga640: return true;
     case VideoEga320:
-    case VideoEga640: return Video.adapter == Adapter::Ega;
+    case VideoEga640: return HasEga();
     default: return false;
   }
 }
@@ -25,7 +25,7 @@ void BiosSetMode(uint8_t mode) {
   if (!Supported(mode)) return;
   Video.mode = mode;
   Video.egaWindow = mode == VideoEga320 || mode == VideoEga640;
-  Video.amstradPlanes = Video.adapter == Adapter::Amstrad && mode == VideoCga640;
+  Video.amstradPlanes = HasAmstradPlanes() && mode == VideoCga640;
   std::memset(Video.egaPlanes, 0, sizeof Video.egaPlanes);
   std::memset(Video.cgaPlanes, 0, sizeof Video.cgaPlanes);
   if (IsTextMode(mode)) {

@@ -12,19 +12,22 @@ int TextColumns() {
 
 void VideoReset(Adapter adapter) {
   Video.adapter = adapter;
-  if (adapter == Adapter::Ega) {
+  if (HasEga()) {
     EgaMapPorts();
   } else {
     UnmapPorts(0x3C4, 0x3C5);
     UnmapPorts(0x3CE, 0x3CF);
   }
-  CgaMapPorts(adapter == Adapter::Amstrad);
+  CgaMapPorts(HasAmstradPlanes());
   Video.mode = 0;  // whatever was shown before power-on is gone
   BiosSetMode(VideoText80);
   TextAttribute(0x07);
 }
 
 Adapter CurrentAdapter() { return Video.adapter; }
+
+bool HasEga() { return Video.adapter == Adapter::Ega || Video.adapter == Adapter::Korvane; }
+bool HasAmstradPlanes() { return Video.adapter == Adapter::Amstrad || Video.adapter == Adapter::Korvane; }
 
 uint8_t VideoRead(uint32_t address) {
   if (Video.egaWindow) {

@@ -21,10 +21,12 @@ enum VideoMode : uint8_t {
   VideoEga640 = 0x0E,
 };
 
-enum class Adapter { Ega, Cga, Amstrad };  // the card fitted; all show text modes
+// The card fitted; all show the text modes. Ours is an EGA that also has the
+// Amstrad PC1512's colour planes in mode 6, so every display kind shows.
+enum class Adapter { Ega, Cga, Amstrad, Korvane };
 
 // Power-on: the adapter fitted, text mode 3, its ports mapped.
-void VideoReset(Adapter adapter = Adapter::Ega);
+void VideoReset(Adapter adapter = Adapter::Korvane);
 Adapter CurrentAdapter();
 
 uint8_t VideoRead(uint32_t address);
