@@ -98,6 +98,9 @@ DosPath ParseDosPath(const std::string& path) {
 // shown in code page 437 (so that a host name with characters outside the
 // code page is reached by the name the browser shows).
 std::string FindHostName(const std::string& hostDirectory, const std::string& dosName) {
+  size_t last = dosName.find_last_not_of('.');
+  if (last != std::string::npos && last + 1 < dosName.size())  // "README." is README
+    return FindHostName(hostDirectory, dosName.substr(0, last + 1));
   std::string exact = Cp437ToUtf8(dosName);
   struct stat info;
   if (::lstat(Join(hostDirectory, exact).c_str(), &info) == 0) return exact;

@@ -36,7 +36,7 @@ TEST_F(Files, NamesAreFoundWithoutRegardToCase) {
   WriteHostFile("Pages/e.3615", "page");
   for (const char* name : {"KORVANE.CFG", "korvane.cfg", "Korvane.Cfg", "C:KORVANE.CFG",
                            "C:\\KORVANE.CFG", "c:/korvane.cfg", "\\PAGES\\..\\KORVANE.CFG",
-                           ".\\KORVANE.CFG"}) {
+                           ".\\KORVANE.CFG", "KORVANE.CFG."}) {
     DosHandle handle = DosOpenRead(name);
     ASSERT_NE(handle, DosNoHandle) << name;
     EXPECT_EQ(ReadAll(handle), "config") << name;
@@ -47,6 +47,8 @@ TEST_F(Files, NamesAreFoundWithoutRegardToCase) {
   EXPECT_EQ(ReadAll(page), "page");
   DosClose(page);
   EXPECT_TRUE(DosFileExists("pages/E.3615"));
+  DosClose(DosCreate("NOEXT."));
+  EXPECT_TRUE(HostExists("NOEXT"));
 }
 
 TEST_F(Files, TheExactNameComesFirst) {
