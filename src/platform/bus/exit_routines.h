@@ -7,7 +7,9 @@ using ExitRoutine = void (*)();
 // Installs routine as the current one and returns the one it replaces.
 ExitRoutine SetExitRoutine(ExitRoutine routine);
 
-// Runs the chain once (the current routine, which calls its predecessors).
+// Runs the chain once (the current routine, which calls its predecessors);
+// the chain is empty afterwards, so a routine that ends the program again
+// does not run twice.
 void RunExitRoutines();
 
 // Ends the program: runs the exit routines, then the platform's own end

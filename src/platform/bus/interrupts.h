@@ -3,6 +3,8 @@
 // A pending, unmasked IRQ is delivered by calling the installed vector when
 // interrupts are enabled, at interrupt points: enabling interrupts, port I/O,
 // keyboard polls, tick reads and millisecond waits all call InterruptPoint().
+// A handler runs with interrupts disabled, as a hardware interrupt does, and
+// the flag is set again when it returns; handlers never nest.
 #pragma once
 #include <cstdint>
 
@@ -15,17 +17,25 @@ bool InterruptsEnabled();
 InterruptHandler GetVector(uint8_t number);
 void SetVector(uint8_t number, InterruptHandler handler);
 
-// The handler found in every hardware vector at start: it acknowledges the
-// 8259 with a non-specific end of interrupt, as a resident BIOS handler would.
+// The handler found in every hardware vector (8 to 15) at start: it
+// acknowledges the 8259 with a non-specific end of interrupt, as a resident
+// BIOS handler would. A hardware vector set to null behaves the same.
 void DefaultHardwareHandler();
 
 // Routines run at every interrupt point before pending IRQs are delivered:
-// devices catch up with time, the host pumps its events.
+// devices catch up with time, the host pumps its events. Adding a routine
+// that is already there does nothing.
 using ServiceRoutine = void (*)();
 void AddServiceRoutine(ServiceRoutine routine);
 
 void InterruptPoint();
 
+// Interrupt points of the program's own flow (not those inside a handler)
+// completed since power-on, each counted after its deliveries. The virtual
+// clock moves on a microsecond for each; a device holding a byte for the
+// program knows from it that the program has had its chance to take it.
+uint64_t InterruptPointCount();
+
 // Puts the flag, the vectors and the service routines back to their power-on
-// state (tests; program start).
+// state (tests; program start). The count of interrupt points runs on.
 void ResetInterrupts();
