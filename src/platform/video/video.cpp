@@ -1,4 +1,5 @@
 // The adapter fitted, its memory windows and the picture's generation.
+#include "platform/bios/keyboard.h"
 #include "platform/bus/ports.h"
 #include "platform/video/adapters.h"
 
@@ -39,6 +40,7 @@ uint8_t VideoRead(uint32_t address) {
 }
 
 void VideoWrite(uint32_t address, uint8_t value) {
+  NoteActivity();  // a program that draws is not idle
   if (Video.egaWindow) {
     if (address - EgaWindowBase < EgaPlaneSize) EgaWrite(address - EgaWindowBase, value);
   } else if (address - CgaWindowBase < CgaWindowSize) {
