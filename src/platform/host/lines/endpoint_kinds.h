@@ -1,0 +1,18 @@
+// The openers behind OpenEndpoint, one per kind of endpoint.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/serial/line.h"
+
+std::unique_ptr<LineEndpoint> OpenNone();
+std::unique_ptr<LineEndpoint> OpenLoop();
+std::unique_ptr<LineEndpoint> OpenFile(const std::string& path, std::string& error);
+std::unique_ptr<LineEndpoint> OpenExec(const std::string& command, const std::string& port,
+                                       std::string& error);
+std::unique_ptr<LineEndpoint> OpenPty(const std::string& port, std::string& error);
+std::unique_ptr<LineEndpoint> OpenSerial(const std::string& device, const std::string& port,
+                                         std::string& error);
+std::unique_ptr<LineEndpoint> OpenTcp(const std::string& hostAndPort, const std::string& port,
+                                      std::string& error);
+std::unique_ptr<LineEndpoint> OpenMinitel(const std::string& port);

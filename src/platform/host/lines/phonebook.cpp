@@ -1,0 +1,88 @@
+#include "platform/host/lines/phonebook.h"
+
+#include <fstream>
+#include <utility>
+#include <vector>
+
+#include "platform/host/lines/endpoints.h"
+
+namespace {
+
+struct PhonebookEntry {
+  std::string pattern;
+  std::string endpoint;
+};
+
+std::vector<PhonebookEntry> Entries;
+
+bool Matches(const char* pattern, const char* number) {
+  for (; *pattern != '\0'; ++pattern, ++number) {
+    if (*pattern == '*') {
+      for (const char* rest = number;; ++rest) {
+        if (Matches(pattern + 1, rest)) return true;
+        if (*rest == '\0') return false;
+      }
+    }
+    if (*number == '\0' || (*pattern != '?' && *pattern != *number)) return false;
+  }
+  return *number == '\0';
+}
+
+bool ParseLine(const std::string& line, std::vector<PhonebookEntry>& entries, std::string& why) {
+  const char* blanks = " \t\r";
+  const size_t start = line.find_first_not_of(blanks);
+  if (start == std::string::npos || line[start] == '#') return true;
+  const size_t numberEnd = line.find_first_of(blanks, start);
+  const std::string number = line.substr(start, numberEnd - start);
+  if (number.find_first_not_of("0123456789?*") != std::string::npos) {
+    why = "\"" + number + "\" is not a number (digits, '?' and '*')";
+    return false;
+  }
+  const size_t endpointStart = numberEnd == std::string::npos ? numberEnd : line.find_first_not_of(blanks, numberEnd);
+  if (endpointStart == std::string::npos) {
+    why = "no endpoint after " + number;
+    return false;
+  }
+  const std::string endpoint = line.substr(endpointStart, line.find_last_not_of(blanks) + 1 - endpointStart);
+  if (endpoint == "minitel") {
+    why = "a virtual modem cannot be dialled";
+    return false;
+  }
+  if (!EndpointKnown(endpoint)) {
+    why = "unknown endpoint \"" + endpoint + "\"";
+    return false;
+  }
+  entries.push_back({number, endpoint});
+  return true;
+}
+
+}  // namespace
+
+bool LoadPhonebook(const std::string& path, std::string& error) {
+  std::ifstream file(path);
+  if (!file) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  std::vector<PhonebookEntry> entries;
+  std::string line, why;
+  for (int number = 1; std::getline(file, line); ++number) {
+    if (!ParseLine(line, entries, why)) {
+      error = path + ":" + std::to_string(number) + ": " + why;
+      return false;
+    }
+  }
+  if (file.bad()) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  Entries = std::move(entries);
+  return true;
+}
+
+std::string PhonebookLookup(const std::string& number) {
+  for (const PhonebookEntry& entry : Entries) {
+    if (Matches(entry.pattern.c_str(), number.c_str())) return entry.endpoint;
+  }
+  return "demo";
+}

@@ -1,0 +1,24 @@
+// The numbers the virtual modems can dial.
+//
+// A phonebook is a text file of "number endpoint" lines: the number (digits,
+// with '?' standing for any one digit and '*' for any run of digits, none
+// included), blanks, then the endpoint text to the end of the line, e.g.
+//
+//   # comments and blank lines are skipped
+//   3615       tcp:minitel.example.org:8023
+//   3614?      exec:./service.sh
+//   36*        file:pages/accueil.vdt
+//
+// The first line that matches the whole number dialled wins. A number that
+// none matches reaches the demonstration service "demo". The virtual modems
+// themselves ("minitel") cannot be dialled.
+#pragma once
+#include <string>
+
+// Replaces the phonebook with the file's. False, with the first bad line
+// named in error, when the file cannot be read or a line is wrong; the
+// phonebook is then left as it was.
+bool LoadPhonebook(const std::string& path, std::string& error);
+
+// The endpoint text for a dialled number.
+std::string PhonebookLookup(const std::string& number);

@@ -1,0 +1,137 @@
+// serial:DEVICE: a real serial device. Speed, parity, data and stop bits
+// follow what the program wrote to the UART; DTR and RTS follow its modem
+// control register; CTS, DSR, RI and DCD come from the device. A device
+// without modem lines (a pseudo-terminal, some adapters) shows them all up.
+// Unplugged, the line goes quiet; raising DTR opens the device again.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/host/lines/endpoint_kinds.h"
+#include "platform/host/lines/stream_endpoint.h"
+
+namespace {
+
+struct SpeedCode {
+  uint32_t bitsPerSecond;
+  speed_t code;
+};
+constexpr SpeedCode Speeds[] = {{50, B50},       {75, B75},       {110, B110},     {134, B134},
+                                {150, B150},     {200, B200},     {300, B300},     {600, B600},
+                                {1200, B1200},   {1800, B1800},   {2400, B2400},   {4800, B4800},
+                                {9600, B9600},   {19200, B19200}, {38400, B38400}, {57600, B57600},
+                                {115200, B115200}};
+
+// The divisor gives the standard speeds exactly; any other is the nearest.
+speed_t NearestSpeed(uint32_t bitsPerSecond) {
+  const SpeedCode* best = &Speeds[0];
+  for (const SpeedCode& s : Speeds) {
+    if (std::labs(static_cast<long>(s.bitsPerSecond) - static_cast<long>(bitsPerSecond)) <
+        std::labs(static_cast<long>(best->bitsPerSecond) - static_cast<long>(bitsPerSecond))) {
+      best = &s;
+    }
+  }
+  return best->code;
+}
+
+int OpenDevice(const std::string& device, std::string& error) {
+  const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = "serial:" + device + ": " + std::strerror(errno);
+    return -1;
+  }
+  termios settings{};
+  if (tcgetattr(fd, &settings) != 0) {
+    error = "serial:" + device + ": not a serial device";
+    close(fd);
+    return -1;
+  }
+  cfmakeraw(&settings);
+  settings.c_cflag |= CLOCAL | CREAD;  // DCD is read, never waited for
+  tcsetattr(fd, TCSANOW, &settings);
+  return fd;
+}
+
+class SerialEndpoint : public StreamEndpoint {
+ public:
+  SerialEndpoint(int fd, std::string device, std::string port)
+      : StreamEndpoint("serial:" + device, std::move(port)), device_(std::move(device)) {
+    Attach(fd, fd);
+  }
+
+  void Configure(const LineFraming& framing) override {
+    StreamEndpoint::Configure(framing);
+    ApplyFraming();
+  }
+  void SetControl(bool dtr, bool rts) override {
+    StreamEndpoint::SetControl(dtr, rts);
+    dtr_ = dtr;
+    rts_ = rts;
+    ApplyControl();
+  }
+  ModemLines Status() override {
+    if (!Attached()) return {};
+    int bits = 0;
+    if (ioctl(ReadFd(), TIOCMGET, &bits) != 0) return {true, true, false, true};
+    return {(bits & TIOCM_CTS) != 0, (bits & TIOCM_DSR) != 0, (bits & TIOCM_RNG) != 0,
+            (bits & TIOCM_CAR) != 0};
+  }
+
+ protected:
+  bool Reconnect() override {
+    std::string error;
+    const int fd = OpenDevice(device_, error);
+    if (fd < 0) return false;
+    Attach(fd, fd);
+    ApplyFraming();
+    ApplyControl();
+    return true;
+  }
+
+ private:
+  void ApplyFraming() {
+    const LineFraming& f = Framing();
+    termios settings{};
+    if (!Attached() || f.bitsPerSecond == 0 || tcgetattr(ReadFd(), &settings) != 0) return;
+    cfsetspeed(&settings, NearestSpeed(f.bitsPerSecond));
+    settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
+    settings.c_cflag |= f.dataBits == 5 ? CS5 : f.dataBits == 6 ? CS6 : f.dataBits == 7 ? CS7 : CS8;
+    switch (f.parity) {
+      case 'E': settings.c_cflag |= PARENB; break;
+      case 'O': settings.c_cflag |= PARENB | PARODD; break;
+      case 'M': settings.c_cflag |= PARENB | CMSPAR | PARODD; break;
+      case 'S': settings.c_cflag |= PARENB | CMSPAR; break;
+      default: break;
+    }
+    if (f.stopBits == 2) settings.c_cflag |= CSTOPB;
+    tcsetattr(ReadFd(), TCSANOW, &settings);
+  }
+  void ApplyControl() {
+    int bits = 0;
+    if (!Attached() || ioctl(ReadFd(), TIOCMGET, &bits) != 0) return;
+    bits = dtr_ ? bits | TIOCM_DTR : bits & ~TIOCM_DTR;
+    bits = rts_ ? bits | TIOCM_RTS : bits & ~TIOCM_RTS;
+    ioctl(ReadFd(), TIOCMSET, &bits);
+  }
+
+  std::string device_;
+  bool dtr_ = false, rts_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<LineEndpoint> OpenSerial(const std::string& device, const std::string& port,
+                                         std::string& error) {
+  if (device.empty()) {
+    error = "serial: needs a device, e.g. serial:/dev/ttyUSB0";
+    return nullptr;
+  }
+  const int fd = OpenDevice(device, error);
+  if (fd < 0) return nullptr;
+  return std::make_unique<SerialEndpoint>(fd, device, port);
+}

@@ -1,0 +1,117 @@
+#include "platform/host/lines/stream_endpoint.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Past this much unread input the host's buffers hold the rest; past this
+// much unsent output the bytes are dropped, as a line without flow control
+// would lose them.
+constexpr size_t InputLimit = 65536;
+constexpr size_t OutputLimit = 1 << 20;
+
+void SetNonBlocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+}  // namespace
+
+StreamEndpoint::StreamEndpoint(std::string description, std::string port)
+    : description_(std::move(description)), port_(std::move(port)) {
+  // A peer that goes away must end a write with EPIPE, not end the program.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+StreamEndpoint::~StreamEndpoint() { Detach(""); }
+
+void StreamEndpoint::Attach(int readFd, int writeFd) {
+  readFd_ = readFd;
+  writeFd_ = writeFd;
+  SetNonBlocking(readFd_);
+  SetNonBlocking(writeFd_);
+}
+
+void StreamEndpoint::Detach(const std::string& reason) {
+  if (readFd_ < 0) return;
+  if (writeFd_ != readFd_) close(writeFd_);
+  close(readFd_);
+  readFd_ = writeFd_ = -1;
+  pending_.clear();
+  if (!reason.empty()) std::fprintf(stderr, "%s: %s: %s\n", port_.c_str(), description_.c_str(), reason.c_str());
+}
+
+void StreamEndpoint::Configure(const LineFraming& framing) {
+  framing_ = framing;
+  input_.SetFraming(framing);
+}
+
+void StreamEndpoint::SetControl(bool dtr, bool) {
+  if (dtr && !dtr_ && !Attached()) Reconnect();
+  dtr_ = dtr;
+}
+
+void StreamEndpoint::Send(uint8_t byte, uint64_t) {
+  if (!Attached() || pending_.size() >= OutputLimit) return;
+  pending_.push_back(static_cast<char>(byte));
+  if (Ready()) Flush();
+}
+
+void StreamEndpoint::Stamp(uint64_t nowUs) {
+  for (char c : unstamped_) input_.Push(static_cast<uint8_t>(c), nowUs);
+  unstamped_.clear();
+}
+
+std::optional<uint8_t> StreamEndpoint::Receive(uint64_t nowUs) {
+  Stamp(nowUs);
+  return input_.Pop(nowUs);
+}
+
+uint64_t StreamEndpoint::NextArrival(uint64_t nowUs) {
+  Stamp(nowUs);
+  return input_.NextDue();
+}
+
+ModemLines StreamEndpoint::Status() {
+  const bool up = Attached() && Ready();
+  return {up, up, false, up};
+}
+
+void StreamEndpoint::ReadEnded(int error) { Detach(error == 0 ? "closed" : std::strerror(error)); }
+
+void StreamEndpoint::Flush() {
+  while (!pending_.empty() && Attached()) {
+    const ssize_t n = write(writeFd_, pending_.data(), pending_.size());
+    if (n > 0) {
+      pending_.erase(0, static_cast<size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (n < 0 && errno != EAGAIN) Detach(std::strerror(errno));
+      return;
+    }
+  }
+}
+
+void StreamEndpoint::Pump() {
+  if (!Attached() || !Ready()) return;
+  Flush();
+  while (Attached() && unstamped_.size() + input_.Size() < InputLimit) {
+    char chunk[4096];
+    const ssize_t n = read(readFd_, chunk, sizeof chunk);
+    if (n > 0) {
+      unstamped_.append(chunk, static_cast<size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (n == 0 || errno != EAGAIN) ReadEnded(n == 0 ? 0 : errno);
+      return;
+    }
+  }
+}

@@ -1,0 +1,56 @@
+// Base of the endpoints that carry bytes over host file descriptors (pipes,
+// sockets, terminals). Nothing here blocks: reads and writes are
+// non-blocking and made in Pump; a received byte is stamped with the program
+// time at which the UART first asks after it, and then paced by the line.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/host/lines/paced_bytes.h"
+#include "platform/serial/line.h"
+
+class StreamEndpoint : public LineEndpoint {
+ public:
+  ~StreamEndpoint() override;
+  void Configure(const LineFraming& framing) override;
+  // Raising DTR while the peer is gone reconnects.
+  void SetControl(bool dtr, bool rts) override;
+  void Send(uint8_t byte, uint64_t nowUs) override;
+  std::optional<uint8_t> Receive(uint64_t nowUs) override;
+  uint64_t NextArrival(uint64_t nowUs) override;
+  // All lines up while the peer is there.
+  ModemLines Status() override;
+  void Pump() override;
+  std::string Describe() const override { return description_; }
+
+ protected:
+  StreamEndpoint(std::string description, std::string port);
+  // Takes ownership of the descriptors (they may be the same), made
+  // non-blocking here.
+  void Attach(int readFd, int writeFd);
+  // The peer is gone: closes the descriptors; a non-empty reason is printed.
+  void Detach(const std::string& reason);
+  bool Attached() const { return readFd_ >= 0; }
+  // Whether bytes can flow yet (a TCP connection still being made cannot).
+  virtual bool Ready() { return true; }
+  // Opens the peer again after it went away; false when it cannot.
+  virtual bool Reconnect() { return false; }
+  // A read found the end of the stream or an error (errno in error).
+  virtual void ReadEnded(int error);
+  // The framing as the program set it, for endpoints that apply it.
+  const LineFraming& Framing() const { return framing_; }
+  const std::string& Port() const { return port_; }
+  int ReadFd() const { return readFd_; }
+
+ private:
+  void Stamp(uint64_t nowUs);
+  void Flush();
+  std::string description_, port_;
+  int readFd_ = -1, writeFd_ = -1;
+  LineFraming framing_{0, 8, 'N', 1};
+  PacedBytes input_;
+  std::string unstamped_;  // read from the host, not yet seen by the UART
+  std::string pending_;    // sent by the program, not yet taken by the host
+  bool dtr_ = false;
+};

@@ -1,0 +1,21 @@
+// The trace of every byte on the lines (--trace FILE).
+//
+// One line per run of bytes in one direction on one port: the program time
+// of the run's first byte in milliseconds, the port, '>' for sent or '<' for
+// received, then the bytes in hexadecimal, e.g.
+//
+//   1234 COM2 > 1B 39 68
+//
+// A run ends when the port or the direction changes, or when no byte came
+// for TraceGapUs.
+#pragma once
+#include <cstdint>
+#include <string>
+
+constexpr uint64_t TraceGapUs = 20'000;
+
+// Starts writing the trace to path (replacing the file); false with the
+// reason in error when it cannot be created. The trace is complete when the
+// program ends, or at StopTrace.
+bool StartTrace(const std::string& path, std::string& error);
+void StopTrace();
