@@ -25,6 +25,13 @@ constexpr Named NamedKeys[] = {
     {"Ctrl-PgDn", 0, 0x76},
 };
 
+KeyScriptItem KeyItem(uint8_t character, uint8_t scanCode) {
+  KeyScriptItem item;
+  item.character = character;
+  item.scanCode = scanCode;
+  return item;
+}
+
 bool ParseMilliseconds(const std::string& text, uint32_t& ms) {
   if (text.empty() || text.size() > 9) return false;
   for (char c : text)
@@ -102,7 +109,7 @@ bool ParseKeyScript(const std::string& text, std::vector<KeyScriptItem>& items, 
     }
     if (c == '}' ) {
       if (i + 1 < text.size() && text[i + 1] == '}') {
-        items.push_back({KeyScriptItem::Key, '}', 0x1B});
+        items.push_back(KeyItem('}', 0x1B));
         i += 2;
         continue;
       }
@@ -111,7 +118,7 @@ bool ParseKeyScript(const std::string& text, std::vector<KeyScriptItem>& items, 
     }
     if (c == '{') {
       if (i + 1 < text.size() && text[i + 1] == '{') {
-        items.push_back({KeyScriptItem::Key, '{', 0x1A});
+        items.push_back(KeyItem('{', 0x1A));
         i += 2;
         continue;
       }
@@ -125,7 +132,7 @@ bool ParseKeyScript(const std::string& text, std::vector<KeyScriptItem>& items, 
       size_t blank = inside.find(' ');
       std::string word = inside.substr(0, blank);
       std::string argument = blank == std::string::npos ? "" : inside.substr(blank + 1);
-      KeyScriptItem item{KeyScriptItem::Key};
+      KeyScriptItem item = KeyItem(0, 0);
       if (word == "wait") {
         item.kind = KeyScriptItem::Wait;
         if (!ParseMilliseconds(argument, item.milliseconds)) {
@@ -161,7 +168,7 @@ bool ParseKeyScript(const std::string& text, std::vector<KeyScriptItem>& items, 
       return false;
     }
     uint8_t code = static_cast<uint8_t>(converted[0]);
-    items.push_back({KeyScriptItem::Key, code, ScanCodeOf(code)});
+    items.push_back(KeyItem(code, ScanCodeOf(code)));
     i += length;
   }
   return true;

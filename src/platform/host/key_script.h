@@ -6,7 +6,7 @@
 #include <vector>
 
 struct KeyScriptItem {
-  enum Kind { Key, Wait, Idle, Snap, Dump } kind;
+  enum Kind { Key, Wait, Idle, Snap, Dump } kind = Key;
   uint8_t character = 0;
   uint8_t scanCode = 0;
   uint32_t milliseconds = 0;
