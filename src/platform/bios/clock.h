@@ -12,7 +12,8 @@
 enum class ClockKind { Real, Virtual };
 
 // Program time 0 is now. The virtual clock starts at timeOfDayMs after
-// midnight; the real one at the host's local time.
+// midnight; the real one at the host's local time. The event sources are
+// cleared (devices add theirs again when they reset).
 void ClockStart(ClockKind kind, uint32_t timeOfDayMs = 10u * 3600u * 1000u);
 ClockKind CurrentClockKind();
 
@@ -25,20 +26,24 @@ struct TimeOfDay {
 TimeOfDay GetTimeOfDay();
 void SetTimeOfDay(uint32_t msSinceMidnight);  // moves the clock; program time is kept
 
-// Busy wait in program time; interrupt points keep running meanwhile.
+// Busy wait in program time; interrupt points keep running meanwhile. The
+// virtual clock steps from event to event, so every interrupt comes in order
+// and the wait ends exactly ms later; the real one sleeps in short slices.
 void WaitMilliseconds(uint32_t ms);
 
 // Event sources tell when they next have something to do (program time in
-// microseconds, or NoEvent).
+// microseconds, or NoEvent; a time already past means "at once"). Adding a
+// source that is already there does nothing.
 constexpr uint64_t NoEvent = UINT64_MAX;
 using NextEventFunction = uint64_t (*)();
 void AddEventSource(NextEventFunction next);
 uint64_t NextEventTime();        // earliest of the sources and the next tick
 uint64_t NextSourceEventTime();  // earliest of the sources alone
 
-// Lets program time pass until the next event or deadline, whichever is
-// first: the virtual clock jumps, the real one sleeps (the host's waker may
-// end the sleep early, when a key or a byte arrives).
+// Lets program time pass until the next event (a tick included) or the
+// deadline, whichever is first: the virtual clock jumps, the real one sleeps
+// through the host's sleep (which may end early, when a key or a byte
+// arrives; null puts back the plain nanosleep).
 void IdleUntil(uint64_t deadlineUs);
 using HostSleep = void (*)(uint64_t realMicroseconds);
 void SetHostSleep(HostSleep sleep);
@@ -46,4 +51,4 @@ void SetHostSleep(HostSleep sleep);
 // The virtual clock only: moves program time on by us (tests).
 void AdvanceVirtualTime(uint64_t us);
 
-constexpr uint32_t TicksPerDay = 0x1800B0;
+constexpr uint32_t TicksPerDay = 0x1800B0;  // 1 193 180 / 65 536 per second

@@ -59,6 +59,7 @@ void AddServiceRoutine(ServiceRoutine routine) {
 void InterruptPoint() {
   // Port I/O from a service routine is not a point of the program's flow.
   if (inServiceRoutines) return;
+  ++pointCount;
   inServiceRoutines = true;
   for (size_t i = 0; i < serviceRoutines.size(); ++i) serviceRoutines[i]();
   inServiceRoutines = false;
@@ -68,7 +69,6 @@ void InterruptPoint() {
     if (line < 0) break;
     Deliver(line);
   }
-  ++pointCount;
 }
 
 uint64_t InterruptPointCount() { return pointCount; }

@@ -30,10 +30,8 @@ void AddServiceRoutine(ServiceRoutine routine);
 
 void InterruptPoint();
 
-// Interrupt points of the program's own flow (not those inside a handler)
-// completed since power-on, each counted after its deliveries. The virtual
-// clock moves on a microsecond for each; a device holding a byte for the
-// program knows from it that the program has had its chance to take it.
+// Interrupt points passed since power-on, those inside handlers included;
+// the virtual clock moves on a microsecond for each.
 uint64_t InterruptPointCount();
 
 // Puts the flag, the vectors and the service routines back to their power-on

@@ -28,7 +28,9 @@ class LineEndpoint {
   virtual void Send(uint8_t byte, uint64_t nowUs) = 0;
   // The next received byte, if one has arrived by nowUs.
   virtual std::optional<uint8_t> Receive(uint64_t nowUs) = 0;
-  // When the next received byte will be there (NoEvent when unknown).
+  // When the next received byte is complete at the UART: at or before nowUs
+  // when one is waiting, NoEvent when none is known. The UART takes a byte
+  // only once this time has come, and never faster than the line allows.
   virtual uint64_t NextArrival(uint64_t nowUs) = 0;
   virtual ModemLines Status() { return {}; }
   // Host-side work (sockets, processes); called often, never blocks.

@@ -2,10 +2,17 @@
 //
 // Registers (offsets from the base): +0 RBR/THR (DLL with DLAB), +1 IER (DLM
 // with DLAB), +2 IIR, +3 LCR, +4 MCR, +5 LSR, +6 MSR, +7 scratch. The IRQ
-// reaches the 8259 only while OUT2 is set. A character takes
+// reaches the 8259 only while OUT2 is set (and not in loopback, which forces
+// the OUT2 pin off, as on a PC). A character takes
 // (1 + data + parity + stop) bits / speed on the line in each direction;
 // bytes that arrived between interrupt points are presented one per
-// received-data interrupt, so none that a real PC would keep is lost.
+// received-data interrupt, so none that a real PC would keep is lost. A byte
+// is cut to the data bits of the line control register both ways.
+//
+// Interrupt causes, highest first: line status (overrun; cleared by reading
+// LSR), received data (cleared by reading RBR), THR empty (cleared by reading
+// IIR while it shows it, or by writing THR), modem status (cleared by reading
+// MSR). Power-on: 9600 bit/s 8N1, IER and MCR 0.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -24,6 +31,7 @@ void UartsReset();
 void UartPlug(int index, std::unique_ptr<LineEndpoint> endpoint);
 LineEndpoint* UartEndpoint(int index);
 
-// Observers for traces: called for each character sent or received.
+// Observers for traces: called for each character sent on the line or
+// received from it (loopback characters are neither), with its line time.
 using UartTraceFunction = void (*)(int index, bool sent, uint8_t byte, uint64_t nowUs);
 void UartSetTrace(UartTraceFunction trace);

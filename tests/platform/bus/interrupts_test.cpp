@@ -203,14 +203,14 @@ TEST_F(InterruptsTest, AddingAServiceRoutineTwiceKeepsOne) {
   EXPECT_EQ(calls, 1);
 }
 
-TEST_F(InterruptsTest, PointCountSkipsPointsInsideHandlers) {
+TEST_F(InterruptsTest, PointCountIncludesPointsInsideHandlers) {
   SetVector(0x0C, ServiceIrq4);  // its EOI is a point inside the handler
   Unmask(4);
   const uint64_t before = InterruptPointCount();
   PicSetRequest(4, true);
   InterruptPoint();
   InterruptPoint();
-  EXPECT_EQ(InterruptPointCount(), before + 2);
+  EXPECT_EQ(InterruptPointCount(), before + 3);
 }
 
 }  // namespace
