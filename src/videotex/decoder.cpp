@@ -1,0 +1,345 @@
+#include "videotex/decoder.h"
+
+#include "platform/dos/console.h"
+#include "videotex/screen_model.h"
+
+ShortString PendingSequence;
+bool DrcsDownload = false;
+void (*IdentificationRequest)() = nullptr;
+
+namespace {
+
+enum ControlCode : uint8_t {
+  CodeBel = 0x07,
+  CodeBs = 0x08,
+  CodeHt = 0x09,
+  CodeLf = 0x0A,
+  CodeVt = 0x0B,
+  CodeFf = 0x0C,
+  CodeCr = 0x0D,
+  CodeSo = 0x0E,
+  CodeSi = 0x0F,
+  CodeDc1 = 0x11,
+  CodeRep = 0x12,
+  CodeSep = 0x13,
+  CodeDc4 = 0x14,
+  CodeSs2 = 0x16,
+  CodeCan = 0x18,
+  CodeSs2Alternate = 0x19,
+  CodeSub = 0x1A,
+  CodeEsc = 0x1B,
+  CodeRs = 0x1E,
+  CodeUs = 0x1F,
+};
+
+constexpr uint8_t LastColumn = ScreenColumns - 1;
+constexpr uint8_t LastRow = ScreenRows - 1;
+constexpr uint8_t NotInRepertoire = 0x5F;
+
+// The character codes of the SS2 (G2) set; 0 for a diacritic, which waits for its letter.
+struct Ss2Entry {
+  uint8_t byte, code;
+};
+constexpr Ss2Entry Ss2Table[] = {
+    {0x23, 0x9C}, {0x24, 0x24}, {0x26, 0x23}, {0x2C, 0x9F}, {0x2D, 0xAE}, {0x2E, 0x9E},
+    {0x2F, 0xAF}, {0x30, 0x9D}, {0x31, 0xA4}, {0x38, 0xA5}, {0x3C, 0xAC}, {0x3D, 0xAB},
+    {0x3E, 0xAD}, {0x6A, 0x92}, {0x7A, 0x91}, {0x41, 0},    {0x42, 0},    {0x43, 0},
+    {0x48, 0},    {0x4B, 0},
+};
+
+struct AccentEntry {
+  uint8_t diacritic, letter, code;
+};
+constexpr AccentEntry AccentTable[] = {
+    {0x41, 'a', 0x85}, {0x41, 'e', 0x8A}, {0x41, 'u', 0x97}, {0x42, 'e', 0x82}, {0x43, 'a', 0x83},
+    {0x43, 'e', 0x88}, {0x43, 'i', 0x8C}, {0x43, 'o', 0x93}, {0x43, 'u', 0x96}, {0x48, 'a', 0x84},
+    {0x48, 'e', 0x89}, {0x48, 'i', 0x8B}, {0x48, 'o', 0x94}, {0x48, 'u', 0x81}, {0x4B, 'c', 0x87},
+    {0x4B, 'C', 0x87},
+};
+
+// The code of a G2 byte: a character, 0 for a diacritic, NotInRepertoire otherwise.
+uint8_t Ss2Code(uint8_t b) {
+  for (const Ss2Entry& e : Ss2Table)
+    if (e.byte == b) return e.code;
+  return NotInRepertoire;
+}
+
+uint8_t AccentedLetter(uint8_t diacritic, uint8_t letter) {
+  for (const AccentEntry& e : AccentTable)
+    if (e.diacritic == diacritic && e.letter == letter) return e.code;
+  return letter;
+}
+
+void Write(uint8_t ch) {
+  Screen.attributes.lastChar = ch;
+  WriteChar();
+}
+
+void ResetSize() {
+  Screen.attributes.size = CharacterNormal;
+  Screen.attributes.inverse = false;
+  Screen.attributes.underline = false;
+}
+
+void Backspace() {
+  uint8_t& column = Screen.cursorColumn;
+  uint8_t& row = Screen.cursorRow;
+  if (column > 0) {
+    --column;
+  } else if (row > 0) {
+    column = LastColumn;
+    row = row == 1 ? LastRow : row - 1;
+  }
+}
+
+void Tab() {
+  uint8_t& column = Screen.cursorColumn;
+  uint8_t& row = Screen.cursorRow;
+  if (column < LastColumn) {
+    ++column;
+  } else if (row > 0) {
+    column = 0;
+    row = row == LastRow ? 1 : row + 1;
+  }
+}
+
+void LineFeed() {
+  uint8_t& row = Screen.cursorRow;
+  if (row == 0)
+    RestoreFromStatusRow();
+  else
+    row = row == LastRow ? 1 : row + 1;
+}
+
+void LineUp() {
+  uint8_t& row = Screen.cursorRow;
+  if (row != 0) row = row == 1 ? LastRow : row - 1;
+}
+
+void ExecuteControl(uint8_t b) {
+  switch (b) {
+    case CodeBel: StdoutWrite(std::string(1, static_cast<char>(CodeBel))); break;
+    case CodeBs: Backspace(); break;
+    case CodeHt: Tab(); break;
+    case CodeLf: LineFeed(); break;
+    case CodeVt: LineUp(); break;
+    case CodeFf: ClearPage(); break;
+    case CodeCr: Screen.cursorColumn = 0; break;
+    case CodeSo:
+      Screen.attributes.mosaicMode = true;
+      ResetSize();
+      break;
+    case CodeSi:
+      Screen.attributes.mosaicMode = false;
+      ResetSize();
+      break;
+    case CodeDc1: Screen.CursorShown = true; break;
+    case CodeDc4: Screen.CursorShown = false; break;
+    case CodeRep:
+    case CodeSep:
+    case CodeEsc:
+    case CodeUs: PendingSequence = ShortString(1, static_cast<char>(b)); break;
+    case CodeSs2:
+    case CodeSs2Alternate:
+      if (!Screen.attributes.mosaicMode) PendingSequence = ShortString(1, static_cast<char>(CodeSs2));
+      break;
+    case CodeCan: CancelLine(); break;
+    case CodeSub: Write(0x7F); break;
+    case CodeRs: MoveCursor(1, 0); break;  // home, with the attributes of a fresh position
+    default: break;
+  }
+}
+
+uint8_t SequenceByte(size_t i) { return static_cast<uint8_t>(PendingSequence[i]); }
+void Append(uint8_t b) { PendingSequence.push_back(static_cast<char>(b)); }
+
+// ESC x with the byte that follows x, and the longer sequences built on it.
+void ContinueEscape(uint8_t b) {
+  CurrentAttributes& a = Screen.attributes;
+  uint8_t x = SequenceByte(1);
+  bool keep = false;
+  if (PendingSequence.size() == 2) {
+    switch (x) {
+      case 0x23: keep = b == 0x20; break;
+      case 0x39:
+        if (b == 0x7B && IdentificationRequest) IdentificationRequest();
+        break;
+      case 0x20:
+      case 0x21:
+      case 0x22:
+      case 0x3A:
+      case 0x3B: keep = true; break;
+      case 0x28:
+        keep = b == 0x20;
+        if (b == 0x40) a.drcsG0 = false;
+        break;
+      case 0x29:
+        keep = b == 0x20;
+        if (b == 0x63) a.drcsG1 = false;
+        break;
+      case 0x5B:
+      case 0x2C: return;  // CSI and ESC 0x2C: everything is dropped until a C0 code
+      default: break;  // ESC 0x2F, 0x35, 0x36 x
+    }
+  } else if (PendingSequence.size() == 3) {
+    switch (x) {
+      case 0x23:
+        if (b == 0x58) SetConceal(true);
+        if (b == 0x5F) SetConceal(false);
+        break;
+      case 0x28:
+      case 0x29:
+        if (b == 0x42) a.drcsG0 = true;
+        if (b == 0x43) a.drcsG1 = true;
+        break;
+      case 0x21:
+      case 0x3B: keep = true; break;
+      default: break;  // ESC 0x20 x y, ESC 0x22 x y, ESC 0x3A x y
+    }
+  }
+  if (keep)
+    Append(b);
+  else
+    PendingSequence.clear();
+}
+
+void StartEscape(uint8_t b) {
+  CurrentAttributes& a = Screen.attributes;
+  if (b >= 0x40 && b <= 0x47) {
+    a.fg = b - 0x40;
+  } else if (b == 0x48 || b == 0x49) {
+    a.flash = b == 0x48;
+  } else if (b >= 0x4C && b <= 0x4F) {
+    a.size = b - 0x4C;
+  } else if (b >= 0x50 && b <= 0x57) {
+    a.bg = b - 0x50;
+    a.pendingDelimiter = true;
+  } else if (b == 0x58 || b == 0x5F) {
+    a.masking = b == 0x58;
+    a.pendingDelimiter = true;
+  } else if (b == 0x59 || b == 0x5A) {
+    a.underline = b == 0x5A;
+    if (!a.mosaicMode) a.pendingDelimiter = true;
+  } else if (b == 0x5C || b == 0x5D) {
+    a.inverse = b == 0x5D;
+  } else {
+    switch (b) {
+      case 0x5B:
+      case 0x20:
+      case 0x21:
+      case 0x22:
+      case 0x23:
+      case 0x28:
+      case 0x29:
+      case 0x2C:
+      case 0x2F:
+      case 0x35:
+      case 0x36:
+      case 0x39:
+      case 0x3A:
+      case 0x3B: Append(b); return;
+      default: break;
+    }
+  }
+  PendingSequence.clear();
+}
+
+void ContinueEscapeSequence(uint8_t b) {
+  if (PendingSequence.size() == 1)
+    StartEscape(b);
+  else if (PendingSequence.size() <= 3)
+    ContinueEscape(b);
+  else
+    PendingSequence.clear();
+}
+
+// US row column, US with two decimal digits, and the DRCS definition header
+// US 0x23 c 0x20 0x20 d, which is read and ignored.
+void ContinueUnitSeparator(uint8_t b) {
+  size_t length = PendingSequence.size();
+  if (length == 1) {
+    Append(b);
+    return;
+  }
+  uint8_t x = SequenceByte(1);
+  if (length == 2) {
+    if (x == 0x23) {
+      Append(b);
+      return;
+    }
+    if (x >= 0x30 && x <= 0x32 && b >= 0x30 && b <= 0x39)
+      MoveCursor(static_cast<uint8_t>((x - 0x30) * 10 + (b - 0x30)), 0);
+    else if (x >= 0x40 && x <= 0x58 && b >= 0x41 && b <= 0x68)
+      MoveCursor(x - 0x40, b - 0x41);
+    PendingSequence.clear();
+    return;
+  }
+  switch (length) {
+    case 3:
+      if (b == 0x20) Append(b);
+      if (b == 0x30) {
+        DrcsDownload = true;
+        PendingSequence.clear();
+      }
+      return;
+    case 4:
+      if (b == 0x20) Append(b);
+      return;
+    case 5:
+      if (b == 0x42 || b == 0x43)
+        Append(b);
+      else
+        PendingSequence.clear();
+      return;
+    default: PendingSequence.clear(); return;
+  }
+}
+
+void ContinueSequence(uint8_t b) {
+  switch (SequenceByte(0)) {
+    case CodeRep:
+      PendingSequence.clear();
+      for (int n = b - 0x40; n > 0; --n) WriteChar();
+      return;
+    case CodeSs2:
+      if (PendingSequence.size() == 1) {
+        uint8_t code = Ss2Code(b);
+        if (code == 0) {
+          Append(b);
+          return;
+        }
+        PendingSequence.clear();
+        Write(code);
+      } else {
+        uint8_t diacritic = SequenceByte(1);
+        PendingSequence.clear();
+        Write(AccentedLetter(diacritic, b));
+      }
+      return;
+    case CodeEsc: ContinueEscapeSequence(b); return;
+    case CodeUs: ContinueUnitSeparator(b); return;
+    default: PendingSequence.clear(); return;  // SEP and its byte are ignored
+  }
+}
+
+}  // namespace
+
+void DecodeByte(uint8_t b) {
+  EraseCursor();
+  if (DrcsDownload) {
+    if (b == CodeUs) {
+      DrcsDownload = false;
+      PendingSequence = ShortString(1, static_cast<char>(CodeUs));
+    }
+    return;
+  }
+  if (b < 0x20) {
+    PendingSequence.clear();  // every C0 code ends a sequence in progress
+    ExecuteControl(b);
+    return;
+  }
+  if (PendingSequence.empty())
+    Write(b);
+  else
+    ContinueSequence(b);
+}

@@ -1,0 +1,18 @@
+// The Videotex stream of a Minitel service, interpreted one byte at a time
+// into the screen model.
+#pragma once
+#include <cstdint>
+
+#include "common/short_string.h"
+
+// The sequence in progress (REP, SEP, SS2, ESC or US and the parameter bytes
+// so far, at most 10 bytes); empty when idle.
+extern ShortString PendingSequence;
+// Set while the shapes of redefinable characters arrive: everything up to
+// the next US is dropped.
+extern bool DrcsDownload;
+// Called on the identification request ESC 0x39 0x7B, to answer the service;
+// nothing happens while it is null.
+extern void (*IdentificationRequest)();
+
+void DecodeByte(uint8_t b);

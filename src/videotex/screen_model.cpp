@@ -1,0 +1,403 @@
+#include "videotex/screen_model.h"
+
+#include <utility>
+
+#include "display/display_driver.h"
+#include "platform/bios/clock.h"
+#include "shell/config.h"
+#include "videotex/decoder.h"
+
+VideotexScreen Screen;
+
+namespace {
+
+constexpr uint8_t LastColumn = ScreenColumns - 1;
+constexpr uint8_t LastRow = ScreenRows - 1;
+constexpr uint8_t Space = 0x20;
+constexpr uint32_t CursorHalfPeriod = 7;  // toggles after more than this many ticks
+constexpr uint32_t FlashHalfPeriod = 20;
+
+constexpr ScreenCell ClearedCell = {0, 7, 0, SizeNormal, false, false, false, false, false, true, true};
+
+ScreenCell& CellAt(int column, int row) { return Screen.cells[row][column]; }
+
+bool IsDoubleHeight(uint8_t size) { return size == CharacterDoubleHeight || size == CharacterDoubleSize; }
+
+// The attributes that positioning, on any row, starts afresh.
+void ResetPositionAttributes() {
+  CurrentAttributes& a = Screen.attributes;
+  a.mosaicMode = false;
+  a.bg = 0;
+  a.fg = 7;
+  a.underline = false;
+  a.size = CharacterNormal;
+  a.inverse = false;
+  a.pendingDelimiter = false;
+  a.masking = false;
+  a.flash = false;
+}
+
+// An ordinary character takes masking, background and underline from the
+// cell on its left: serial attributes start only at a delimiter.
+void InheritFromLeft(uint8_t column, uint8_t row) {
+  ScreenCell& cell = CellAt(column, row);
+  if (column == 0) {
+    cell.masked = false;
+    cell.underline = false;
+    cell.bg = 0;
+    return;
+  }
+  const ScreenCell& left = CellAt(column - 1, row);
+  cell.masked = left.masked;
+  cell.bg = left.bg;
+  cell.underline = left.mosaic ? false : left.underline;
+}
+
+// Ticks from stamp to now, across the midnight reset of the count.
+uint32_t TicksSince(uint32_t stamp, uint32_t now) { return now >= stamp ? now - stamp : now + TicksPerDay - stamp; }
+
+void InvertCursorCell() { InvertCell(Screen.cursorColumn + 1, Screen.cursorRow + 1); }
+
+// Moves the cursor on after an enlarged character: rows step by `rows`, and
+// the page wraps to its first row that can hold the character's top.
+void StepAfter(uint8_t width, uint8_t rows) {
+  Screen.cursorColumn = static_cast<uint8_t>(Screen.cursorColumn + width);
+  if (Screen.cursorColumn <= LastColumn) return;
+  if (rows == 1 && Screen.cursorRow == 0) {
+    Screen.cursorColumn = LastColumn;
+    return;
+  }
+  Screen.cursorColumn = 0;
+  Screen.cursorRow = static_cast<uint8_t>(Screen.cursorRow + rows);
+  if (Screen.cursorRow > LastRow) Screen.cursorRow = rows;
+}
+
+void WriteMosaic(uint8_t column, uint8_t row) {
+  const CurrentAttributes& a = Screen.attributes;
+  ScreenCell& cell = CellAt(column, row);
+  cell.drcs = a.drcsG1;
+  cell.mosaic = true;
+  cell.delimiter = true;
+  cell.bg = a.bg;
+  cell.underline = a.underline;
+  cell.ch = a.lastChar;
+  if (a.lastChar == Space && a.pendingDelimiter) {
+    cell.masked = a.masking;
+    Screen.attributes.pendingDelimiter = false;
+  } else {
+    cell.masked = column == 0 ? false : CellAt(column - 1, row).masked;
+  }
+  DrawCell(column, row);
+  PropagateAttributes(column, row, true);
+  AdvanceCursor();
+}
+
+void WriteAlphanumeric(uint8_t column, uint8_t row) {
+  CurrentAttributes& a = Screen.attributes;
+  ScreenCell& cell = CellAt(column, row);
+  cell.mosaic = false;
+  cell.drcs = a.drcsG0;
+  cell.inverse = a.inverse;
+  // No room above rows 0 and 1 for the top half: the size is given up for good.
+  if (row <= 1 && IsDoubleHeight(a.size)) a.size = CharacterNormal;
+  uint8_t size = a.size;
+  if (column == LastColumn) {
+    if (size == CharacterDoubleWidth) size = CharacterNormal;
+    if (size == CharacterDoubleSize) size = CharacterDoubleHeight;
+  }
+  cell.ch = a.lastChar;
+
+  bool spreadHere = false, spreadAbove = false;
+  if (a.lastChar == Space && a.pendingDelimiter) {
+    cell.delimiter = true;
+    cell.masked = a.masking;
+    cell.bg = a.bg;
+    cell.underline = a.underline;
+    a.pendingDelimiter = false;
+    spreadHere = true;
+    if (IsDoubleHeight(size)) {
+      CellAt(column, row - 1) = cell;
+      spreadAbove = true;
+    }
+  } else {
+    InheritFromLeft(column, row);
+    spreadHere = cell.delimiter;
+    cell.delimiter = false;
+    if (IsDoubleHeight(size)) {
+      ScreenCell& above = CellAt(column, row - 1);
+      spreadAbove = above.delimiter;
+      above = cell;
+      InheritFromLeft(column, row - 1);
+    }
+  }
+
+  switch (size) {
+    case CharacterNormal:
+      cell.size = SizeNormal;
+      DrawCell(column, row);
+      if (spreadHere) PropagateAttributes(column, row, false);
+      AdvanceCursor();
+      break;
+    case CharacterDoubleHeight:
+      CellAt(column, row - 1).size = SizeHeightUpper;
+      cell.size = SizeHeightAnchor;
+      DrawCell(column, row);
+      if (spreadHere) PropagateAttributes(column, row, false);
+      DrawCell(column, row - 1);
+      if (spreadAbove) PropagateAttributes(column, row - 1, false);
+      StepAfter(1, 2);
+      break;
+    case CharacterDoubleWidth: {
+      ScreenCell& right = CellAt(column + 1, row);
+      right = cell;
+      cell.size = SizeWidthAnchor;
+      right.size = SizeWidthRight;
+      DrawCell(column, row);
+      DrawCell(column + 1, row);
+      if (spreadHere) PropagateAttributes(column + 1, row, false);
+      StepAfter(2, 1);
+      break;
+    }
+    default: {
+      ScreenCell& right = CellAt(column + 1, row);
+      ScreenCell& above = CellAt(column, row - 1);
+      ScreenCell& aboveRight = CellAt(column + 1, row - 1);
+      right = cell;
+      aboveRight = above;
+      cell.size = SizeDoubleAnchor;
+      above.size = SizeDoubleUpperLeft;
+      right.size = SizeDoubleLowerRight;
+      aboveRight.size = SizeDoubleUpperRight;
+      DrawCell(column, row);
+      DrawCell(column + 1, row);
+      if (spreadHere) PropagateAttributes(column + 1, row, false);
+      DrawCell(column, row - 1);
+      DrawCell(column + 1, row - 1);
+      if (spreadAbove) PropagateAttributes(column + 1, row - 1, false);
+      StepAfter(2, 2);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+void ResetScreenModel() {
+  for (auto& row : Screen.cells)
+    for (ScreenCell& cell : row) cell = ClearedCell;
+  Screen.cursorColumn = 0;
+  Screen.cursorRow = 1;
+  Screen.attributes = CurrentAttributes{};
+  Screen.attributes.fg = 7;
+  Screen.attributes.lastChar = Space;
+  Screen.saved = SavedState{};
+  Screen.saved.row = 1;
+  Screen.saved.fg = 7;
+  Screen.FlashPhase = false;
+  Screen.ConcealOn = true;
+  Screen.CursorShown = true;
+  Screen.CursorDrawn = false;
+  Screen.cursorStamp = Screen.flashStamp = BiosTickCount();
+  PendingSequence.clear();
+  DrcsDownload = false;
+}
+
+void ClearPage() {
+  ResetAttributes();
+  Screen.cursorColumn = 0;
+  Screen.cursorRow = 1;
+  ClearWindow(1, 2, 40, 25, 0);
+  for (int row = 1; row <= LastRow; ++row)
+    for (ScreenCell& cell : Screen.cells[row]) cell = ClearedCell;
+}
+
+void ResetAttributes() {
+  CurrentAttributes& a = Screen.attributes;
+  a.fg = 7;
+  a.bg = 0;
+  a.mosaicMode = false;
+  a.underline = false;
+  a.size = CharacterNormal;
+  a.masking = false;
+  a.flash = false;
+  a.inverse = false;
+}
+
+void MoveCursor(uint8_t row, uint8_t column) {
+  CurrentAttributes& a = Screen.attributes;
+  if (row == 0 && Screen.cursorRow != 0) {
+    Screen.saved = SavedState{Screen.cursorColumn, Screen.cursorRow, a.fg,         a.bg,
+                              a.size,              a.underline,      a.flash,      a.masking,
+                              a.inverse,           a.mosaicMode,     a.pendingDelimiter,
+                              a.drcsG0,            a.drcsG1};
+    a.drcsG0 = false;
+    a.drcsG1 = false;
+  }
+  if (column > LastColumn || row > LastRow) return;
+  Screen.cursorColumn = column;
+  Screen.cursorRow = row;
+  ResetPositionAttributes();
+}
+
+void RestoreFromStatusRow() {
+  const SavedState& s = Screen.saved;
+  CurrentAttributes& a = Screen.attributes;
+  Screen.cursorColumn = s.column;
+  Screen.cursorRow = s.row;
+  a.fg = s.fg;
+  a.bg = s.bg;
+  a.size = s.size;
+  a.underline = s.underline;
+  a.flash = s.flash;
+  a.masking = s.masking;
+  a.inverse = s.inverse;
+  a.mosaicMode = s.mosaicMode;
+  a.pendingDelimiter = s.pendingDelimiter;
+  a.drcsG0 = s.drcsG0;
+  a.drcsG1 = s.drcsG1;
+}
+
+void WriteChar() {
+  ScreenCell& cell = CellAt(Screen.cursorColumn, Screen.cursorRow);
+  cell.flash = Screen.attributes.flash;
+  cell.fg = Screen.attributes.fg;
+  if (Screen.attributes.mosaicMode)
+    WriteMosaic(Screen.cursorColumn, Screen.cursorRow);
+  else
+    WriteAlphanumeric(Screen.cursorColumn, Screen.cursorRow);
+}
+
+void AdvanceCursor() { StepAfter(1, 1); }
+
+void ClearToEndOfRow(uint8_t column, uint8_t row) {
+  const CurrentAttributes& a = Screen.attributes;
+  const ScreenCell* left = column == 0 ? nullptr : &CellAt(column - 1, row);
+  ScreenCell blank = {Space, a.fg, 0, SizeNormal, false, false, false, a.inverse, false, a.mosaicMode, a.mosaicMode};
+  blank.masked = left && left->masked;
+  if (a.mosaicMode) {
+    blank.bg = a.bg;
+  } else if (left) {
+    blank.bg = left->bg;
+    blank.underline = left->underline;
+  }
+  for (uint8_t c = column; c <= LastColumn; ++c) {
+    CellAt(c, row) = blank;
+    DrawCell(c, row);
+  }
+}
+
+void CancelLine() {
+  CurrentAttributes& a = Screen.attributes;
+  ClearToEndOfRow(Screen.cursorColumn, Screen.cursorRow);
+  if (!IsDoubleHeight(a.size) || a.mosaicMode) return;
+  if (Screen.cursorRow <= 1)
+    a.size = CharacterNormal;
+  else
+    ClearToEndOfRow(Screen.cursorColumn, Screen.cursorRow - 1);
+}
+
+void PropagateAttributes(uint8_t column, uint8_t row, bool mosaicVariant) {
+  if (!Config.completeEmulation || column >= LastColumn) return;
+  const ScreenCell& from = CellAt(column, row);
+  bool m = from.masked, u = mosaicVariant ? false : from.underline;
+  VideotexColour b = from.bg;
+  int c = column + 1;
+  const ScreenCell& next = CellAt(c, row);
+  if (next.masked == m && next.underline == u && next.bg == b) return;
+  // Background and underline run to the next delimiter...
+  for (; c <= LastColumn && !CellAt(c, row).delimiter; ++c) {
+    ScreenCell& cell = CellAt(c, row);
+    cell.masked = m;
+    cell.underline = u;
+    cell.bg = b;
+    DrawCell(c, row);
+  }
+  // ...masking on through mosaic delimiters, up to the next space delimiter.
+  for (; c <= LastColumn; ++c) {
+    ScreenCell& cell = CellAt(c, row);
+    if (cell.delimiter && cell.ch == Space) return;
+    cell.masked = m;
+    DrawCell(c, row);
+  }
+}
+
+void DrawCell(uint8_t column, uint8_t row) {
+  const ScreenCell& cell = CellAt(column, row);
+  int x = column + 1, y = row + 1;
+  bool hidden = Screen.ConcealOn && cell.masked;
+  if (cell.mosaic) {
+    VideotexColour fg = (Screen.FlashPhase && cell.flash) || hidden ? cell.bg : cell.fg;
+    if (cell.drcs)
+      WriteGlyph(x, y, 0xFF, 1, 0, fg, cell.bg, false, false, false, false);
+    else
+      WriteGlyph(x, y, cell.ch, 1, 0, fg, cell.bg, true, cell.underline, false, false);
+    return;
+  }
+  VideotexColour fg = cell.fg, bg = cell.bg;
+  if (cell.inverse) std::swap(fg, bg);
+  // An inverse character flashes in the opposite phase.
+  if (hidden || (cell.flash && Screen.FlashPhase != cell.inverse)) fg = bg;
+  if (cell.size != SizeNormal && cell.size != SizeHeightAnchor && cell.size != SizeDoubleAnchor &&
+      cell.size != SizeWidthAnchor)
+    return;
+  uint8_t code = cell.drcs ? 0xFF : G0Substitute(cell.ch);
+  WriteGlyph(x, y, code, 1, cell.size & 3, fg, bg, false, cell.underline && !cell.delimiter, false, false);
+}
+
+void RedrawScreen(bool full) {
+  if (Config.columns == 80) {
+    if (!full) {
+      ClearWindow(41, 1, 80, 25, 0);
+      return;
+    }
+    ClearWindow(41, 1, 80, 24, 0);
+  }
+  for (uint8_t row = 0; row <= LastRow; ++row)
+    for (uint8_t column = 0; column <= LastColumn; ++column) DrawCell(column, row);
+}
+
+void SetConceal(bool on) {
+  Screen.ConcealOn = on;
+  for (uint8_t row = 0; row <= LastRow; ++row)
+    for (uint8_t column = 0; column <= LastColumn; ++column)
+      if (CellAt(column, row).masked) DrawCell(column, row);
+}
+
+void BlinkTick() {
+  uint32_t now = BiosTickCount();
+  if (Screen.CursorShown && TicksSince(Screen.cursorStamp, now) > CursorHalfPeriod) {
+    Screen.CursorDrawn = !Screen.CursorDrawn;
+    InvertCursorCell();
+    Screen.cursorStamp = now;
+  }
+  if (TicksSince(Screen.flashStamp, now) > FlashHalfPeriod) {
+    Screen.flashStamp = now;
+    Screen.FlashPhase = !Screen.FlashPhase;
+    if (!Config.completeEmulation) return;
+    for (uint8_t row = 0; row <= LastRow; ++row)
+      for (uint8_t column = 0; column <= LastColumn; ++column)
+        if (CellAt(column, row).flash) DrawCell(column, row);
+  }
+}
+
+void EraseCursor() {
+  if (!Screen.CursorDrawn) return;
+  InvertCursorCell();
+  Screen.CursorDrawn = false;
+}
+
+uint8_t G0Substitute(uint8_t code) {
+  switch (code) {
+    case 0x2F: return 0xA9;
+    case 0x5C: return 0xAA;
+    case 0x5E: return 0xAE;
+    case 0x5F: return 0xA6;
+    case 0x60: return 0xA7;
+    case 0x7B: return 0xB0;
+    case 0x7C: return 0xB1;
+    case 0x7D: return 0xB2;
+    case 0x7E: return 0xA8;
+    case 0x7F: return 0xFF;
+    default: return code;
+  }
+}
