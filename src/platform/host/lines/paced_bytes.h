@@ -2,7 +2,8 @@
 //
 // Each byte has the earliest time it may be complete at the UART; it is due
 // then, or one character time after the byte before it, whichever is later.
-// Times are kept in nanoseconds so that long runs keep the exact line speed.
+// Character times are counted exactly (nanoseconds and a remainder), so that
+// long runs keep the line's speed to the nanosecond.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -17,8 +18,8 @@ uint64_t CharacterTimeNs(const LineFraming& framing);
 
 class PacedBytes {
  public:
-  void SetFraming(const LineFraming& framing) { characterNs_ = CharacterTimeNs(framing); }
-  uint64_t CharacterNs() const { return characterNs_; }
+  void SetFraming(const LineFraming& framing);
+  uint64_t CharacterNs() const { return CharacterTimeNs(framing_); }
 
   // A byte already complete at readyUs (a loop, a byte read from the host).
   void Push(uint8_t byte, uint64_t readyUs);
@@ -36,10 +37,11 @@ class PacedBytes {
     uint8_t byte;
     uint64_t readyNs;
   };
-  uint64_t HeadDueNs() const;
+  uint64_t HeadDueNs(uint64_t& remainder) const;
   void PushNs(uint8_t byte, uint64_t readyNs) { bytes_.push_back({byte, readyNs}); }
   std::deque<Entry> bytes_;
-  uint64_t characterNs_ = 0;
+  LineFraming framing_{0, 8, 'N', 1};
   uint64_t lastDueNs_ = 0;
+  uint64_t remainder_ = 0;  // of lastDueNs_, in 1/bitsPerSecond ns
   bool delivered_ = false;
 };

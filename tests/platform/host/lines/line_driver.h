@@ -1,0 +1,70 @@
+// Drives an endpoint as the UART does, at a chosen line speed, with program
+// time in the test's hands.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+#include <algorithm>
+
+#include "platform/bios/clock.h"
+#include "platform/serial/line.h"
+
+constexpr LineFraming Line1200_7E1{1200, 7, 'E', 1};  // 10 bits a character
+constexpr uint64_t CharUs1200 = 8334;                 // 8333.3 us, rounded up
+
+struct LineDriver {
+  explicit LineDriver(LineEndpoint& e) : endpoint(e) {}
+  LineEndpoint& endpoint;
+  uint64_t nowUs = 0;
+  uint64_t characterUs = CharUs1200;
+  std::string received;
+  std::vector<uint64_t> arrivalUs;
+
+  // Program time passes to untilUs; every byte due meanwhile is taken at
+  // its own time.
+  void RunUntil(uint64_t untilUs) {
+    for (int guard = 0; guard < 1000000; ++guard) {
+      endpoint.Pump();
+      const uint64_t next = endpoint.NextArrival(nowUs);
+      if (next == NoEvent || next > untilUs) break;
+      nowUs = std::max(nowUs, next);
+      while (auto byte = endpoint.Receive(nowUs)) {
+        received.push_back(static_cast<char>(*byte));
+        arrivalUs.push_back(nowUs);
+      }
+    }
+    nowUs = std::max(nowUs, untilUs);
+  }
+  void Wait(uint64_t us) { RunUntil(nowUs + us); }
+  void WaitMs(uint64_t ms) { Wait(ms * 1000); }
+
+  // Each byte leaves one character time after the one before.
+  void Send(const std::string& bytes) {
+    for (char c : bytes) {
+      Wait(characterUs);
+      endpoint.Send(static_cast<uint8_t>(c), nowUs);
+    }
+  }
+
+  // Real time passes too (for endpoints fed by the host), until the
+  // received bytes hold want or the time is up; program time runs along.
+  bool WaitFor(const std::string& want, int realMs = 3000) {
+    for (int i = 0; i < realMs / 5; ++i) {
+      WaitMs(5);
+      if (received.find(want) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return received.find(want) != std::string::npos;
+  }
+  // Real time passes until the endpoint's DCD is as wanted.
+  bool WaitForCarrier(bool up, int realMs = 3000) {
+    for (int i = 0; i < realMs / 5; ++i) {
+      WaitMs(5);
+      if (endpoint.Status().dcd == up) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return endpoint.Status().dcd == up;
+  }
+};
