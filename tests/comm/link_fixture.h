@@ -8,6 +8,7 @@
 #include "capture/capture_state.h"
 #include "comm/fake_line.h"
 #include "comm/modem_link.h"
+#include "platform/dos/directories.h"
 #include "shell/config.h"
 #include "support/temp_dir.h"
 
@@ -15,6 +16,7 @@ class LinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     PowerOnVirtualPc();
+    DosStartDirectories();  // C:\ is the test's directory
     Config.port = 2;
     Config.speed = 1200;
     Config.parity = 'E';
