@@ -72,6 +72,24 @@ TEST_F(ScreenModelTest, DelimiterRecoloursFollowingTextOnlyInCompleteEmulation) 
   }
 }
 
+TEST_F(ScreenModelTest, DoubleHeightDelimiterSpreadsOnBothRows) {
+  Feed(Pos(4, 1) + "ABC" + Pos(5, 1) + "abc" + Pos(5, 0) + ESC + "M" + ESC + "T" + " ");
+  EXPECT_TRUE(Cell(0, 4).delimiter);
+  EXPECT_EQ(Cell(0, 4).size, SizeHeightUpper);
+  for (int c = 1; c <= 3; ++c) {
+    EXPECT_EQ(Cell(c, 4).bg, 4) << c;
+    EXPECT_EQ(Cell(c, 5).bg, 4) << c;
+  }
+  // A letter written over a delimiter hands the spreading on to what follows.
+  Feed(Pos(5, 0) + ESC + "M" + "X");
+  EXPECT_FALSE(Cell(0, 5).delimiter);
+  EXPECT_FALSE(Cell(0, 4).delimiter);
+  for (int c = 1; c <= 3; ++c) {
+    EXPECT_EQ(Cell(c, 4).bg, 0) << c;
+    EXPECT_EQ(Cell(c, 5).bg, 0) << c;
+  }
+}
+
 TEST_F(ScreenModelTest, MaskingRunsThroughMosaicsToNextSpaceDelimiter) {
   Feed(Pos(3, 1) + SO + "!!!" + SI + ESC + "P" + " " + "Z");
   Feed(Pos(3, 0) + ESC + "X" + ESC + "T" + " ");
@@ -195,6 +213,19 @@ TEST_F(ScreenModelTest, CancelLine) {
   EXPECT_EQ(Screen.attributes.size, CharacterDoubleHeight);
   EXPECT_EQ(Screen.cursorColumn, 2);
   EXPECT_EQ(Screen.cursorRow, 5);
+}
+
+TEST_F(ScreenModelTest, CancelLineTakesTheBackgroundOnItsLeft) {
+  Feed(Pos(6, 0) + ESC + "Z" + ESC + "T" + " ABCD" + BS + BS + ESC + "B" + CAN);
+  for (int c : {3, 39}) {
+    const ScreenCell& cell = Cell(c, 6);
+    EXPECT_EQ(cell.ch, ' ') << c;
+    EXPECT_EQ(cell.bg, 4) << c;
+    EXPECT_TRUE(cell.underline) << c;
+    EXPECT_EQ(cell.fg, 2) << c;
+    EXPECT_FALSE(cell.delimiter) << c;
+  }
+  EXPECT_EQ(Cell(2, 6).ch, 'B');
 }
 
 TEST_F(ScreenModelTest, CancelLineInMosaicMode) {
