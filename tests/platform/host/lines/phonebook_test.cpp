@@ -1,0 +1,65 @@
+#include "platform/host/lines/phonebook.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string Write(const std::string& name, const std::string& content) {
+  const std::string path = ::testing::TempDir() + name;
+  std::ofstream(path, std::ios::binary) << content;
+  return path;
+}
+
+TEST(Phonebook, FirstMatchingLineWinsAndAnythingElseReachesDemo) {
+  std::string error;
+  ASSERT_TRUE(LoadPhonebook(Write("book.txt",
+                                  "# services\r\n"
+                                  "\n"
+                                  "   3615   tcp:127.0.0.1:8023  \r\n"
+                                  "3614?\texec:./service.sh --verbose  -x\n"
+                                  "36*  file:pages/accueil.vdt\n"
+                                  "1?2  loop\n"),
+                            error))
+      << error;
+  const struct {
+    const char* number;
+    const char* endpoint;
+  } cases[] = {
+      {"3615", "tcp:127.0.0.1:8023"},         {"36150", "file:pages/accueil.vdt"},
+      {"36147", "exec:./service.sh --verbose  -x"}, {"3614", "file:pages/accueil.vdt"},
+      {"36", "file:pages/accueil.vdt"},       {"102", "loop"},
+      {"12", "demo"},                         {"1002", "demo"},
+      {"", "demo"},                           {"0836", "demo"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PhonebookLookup(c.number), c.endpoint) << c.number;
+}
+
+TEST(Phonebook, ABadLineIsNamedAndLeavesThePhonebookAsItWas) {
+  std::string error;
+  ASSERT_TRUE(LoadPhonebook(Write("good.txt", "11 loop\n"), error)) << error;
+  const struct {
+    const char* content;
+    const char* message;
+  } cases[] = {
+      {"11 loop\n3615\n", "book.txt:2: no endpoint after 3615"},
+      {"36.15 loop\n", "book.txt:1: \"36.15\" is not a number"},
+      {"# x\n3615 minitel\n", "book.txt:2: a virtual modem cannot be dialled"},
+      {"3615 telnet:host\n", "book.txt:1: unknown endpoint \"telnet:host\""},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Write("book.txt", c.content);
+    error.clear();
+    EXPECT_FALSE(LoadPhonebook(path, error)) << c.content;
+    EXPECT_EQ(error.rfind(path.substr(0, path.size() - 8) + c.message, 0), 0u) << error;
+    EXPECT_EQ(PhonebookLookup("11"), "loop");
+  }
+  EXPECT_FALSE(LoadPhonebook("/nonexistent/book.txt", error));
+  EXPECT_EQ(error, "/nonexistent/book.txt: cannot be read");
+  EXPECT_FALSE(LoadPhonebook(::testing::TempDir(), error)) << "a directory";
+  EXPECT_EQ(PhonebookLookup("11"), "loop");
+}
+
+}  // namespace
