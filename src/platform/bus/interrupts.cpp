@@ -14,7 +14,7 @@ constexpr uint8_t PicCommandPort = 0x20;
 constexpr uint8_t NonSpecificEoi = 0x20;
 // A device whose request no handler clears would be served for ever; past
 // this many deliveries the program gets control back until the next point.
-constexpr int MaxDeliveriesPerPoint = 4096;
+constexpr int MaxDeliveriesPerPoint = 256;
 
 bool interruptFlag = true;
 bool inHandler = false;

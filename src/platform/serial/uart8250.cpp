@@ -222,8 +222,7 @@ void UpdateModemStatus(Uart8250& u) {
 }
 
 // Brings the UART up to program time: characters finish, arrive, overrun.
-void Advance(Uart8250& u) {
-  const uint64_t nowNs = ProgramTimeUs() * 1000;
+void Advance(Uart8250& u, uint64_t nowNs) {
   while (StepTransmitter(u, nowNs) || StepReceiver(u, nowNs)) {
   }
   if ((u.lsr & LsrHoldingEmpty) && !u.shifting)
@@ -295,7 +294,7 @@ uint8_t ReadRegister(Uart8250& u, int offset) {
   }
 }
 
-void WriteRegister(Uart8250& u, int offset, uint8_t value) {
+void WriteRegister(Uart8250& u, int offset, uint8_t value, uint64_t nowNs) {
   const bool latch = u.lcr & LcrDivisorLatch;
   switch (offset) {
     case RegData:
@@ -305,7 +304,7 @@ void WriteRegister(Uart8250& u, int offset, uint8_t value) {
         return;
       }
       u.thr = value;
-      u.thrWrittenNs = ProgramTimeUs() * 1000;
+      u.thrWrittenNs = nowNs;
       u.lsr &= ~(LsrHoldingEmpty | LsrTransmitterEmpty);
       u.transmitEmptyPending = false;
       return;
@@ -340,9 +339,10 @@ void WriteRegister(Uart8250& u, int offset, uint8_t value) {
 }
 
 void ServiceUarts() {
+  const uint64_t nowNs = ProgramTimeUs() * 1000;
   for (Uart8250& u : uarts) {
     if (u.endpoint) u.endpoint->Pump();
-    Advance(u);
+    Advance(u, nowNs);
   }
   DriveIrqLines();
 }
@@ -368,18 +368,20 @@ uint64_t NextUartEvent() {
 
 uint8_t PortRead(int index, uint16_t address) {
   Uart8250& u = uarts[index];
-  Advance(u);
+  const uint64_t nowNs = ProgramTimeUs() * 1000;
+  Advance(u, nowNs);
   const uint8_t value = ReadRegister(u, address - UartBase[index]);
-  Advance(u);
+  Advance(u, nowNs);
   DriveIrqLines();
   return value;
 }
 
 void PortWrite(int index, uint16_t address, uint8_t value) {
   Uart8250& u = uarts[index];
-  Advance(u);
-  WriteRegister(u, address - UartBase[index], value);
-  Advance(u);
+  const uint64_t nowNs = ProgramTimeUs() * 1000;
+  Advance(u, nowNs);
+  WriteRegister(u, address - UartBase[index], value, nowNs);
+  Advance(u, nowNs);
   DriveIrqLines();
 }
 
@@ -405,7 +407,7 @@ void UartPlug(int index, std::unique_ptr<LineEndpoint> endpoint) {
   u.rxStarted = false;
   Configure(u);
   SetControl(u);
-  Advance(u);
+  Advance(u, ProgramTimeUs() * 1000);
   DriveIrqLines();
 }
 

@@ -207,6 +207,20 @@ TEST_F(UartTest, OverrunWhenTheProgramDoesNotRead) {
   EXPECT_EQ(PortIn(Lsr) & 0x03, 0x00);
 }
 
+TEST_F(UartTest, LateByteGetsACharacterTimeToBeRead) {
+  Program1200_7E1();
+  for (int i = 0; i < 20; ++i) fake->Arrive(static_cast<uint8_t>('a' + i), 0);
+  AdvanceVirtualTime(100000);  // twelve characters came while the program ran
+  EXPECT_EQ(PortIn(Lsr) & 0x03, 0x01);
+  WaitMilliseconds(5);
+  EXPECT_EQ(PortIn(Lsr) & 0x03, 0x01) << "shown late, it is kept a character time";
+  EXPECT_EQ(PortIn(Data), 'a');
+  EXPECT_EQ(PortIn(Data), 'b') << "the next one was waiting";
+  WaitMilliseconds(9);
+  EXPECT_EQ(PortIn(Lsr) & 0x03, 0x03) << "'c' unread for longer: 'd' overran it";
+  EXPECT_EQ(PortIn(Data), 'd');
+}
+
 TEST_F(UartTest, OverrunWithInterruptsMasked) {
   OpenWithInterrupts();
   PortOut(0x21, 0xFF);
