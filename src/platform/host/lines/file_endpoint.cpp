@@ -1,5 +1,6 @@
 // file:PATH: the file's bytes arrive back to back at the line's speed, from
-// the first moment the line has a speed. The file is read as the line
+// the first moment the line has a speed and DTR up (the program has opened
+// its port). The file is read as the line
 // consumes it, so a device or a pipe never stalls the program.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,6 +23,7 @@ class FileEndpoint : public LineEndpoint {
   ~FileEndpoint() override { Close(); }
 
   void Configure(const LineFraming& framing) override { bytes_.SetFraming(framing); }
+  void SetControl(bool dtr, bool) override { dtr_ = dtr_ || dtr; }
   void Send(uint8_t, uint64_t) override {}
   std::optional<uint8_t> Receive(uint64_t nowUs) override {
     Fill(nowUs);
@@ -36,7 +38,7 @@ class FileEndpoint : public LineEndpoint {
 
  private:
   void Fill(uint64_t nowUs) {
-    if (bytes_.CharacterNs() == 0) return;
+    if (bytes_.CharacterNs() == 0 || !dtr_) return;
     if (!started_) {
       started_ = true;
       startUs_ = nowUs;
@@ -59,6 +61,7 @@ class FileEndpoint : public LineEndpoint {
   int fd_;
   std::string path_;
   PacedBytes bytes_;
+  bool dtr_ = false;
   bool started_ = false;
   uint64_t startUs_ = 0;
 };

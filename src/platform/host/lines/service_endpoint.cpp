@@ -6,16 +6,17 @@
 
 void ServiceEndpoint::Configure(const LineFraming& framing) { output_.SetFraming(framing); }
 
+void ServiceEndpoint::SetControl(bool dtr, bool) { dtr_ = dtr_ || dtr; }
+
 void ServiceEndpoint::StartOnce(uint64_t nowUs) {
   nowUs_ = std::max(nowUs_, nowUs);
-  if (started_ || output_.CharacterNs() == 0) return;
+  if (started_ || output_.CharacterNs() == 0 || !dtr_) return;
   started_ = true;
   Start();
 }
 
 void ServiceEndpoint::Transmit(std::string_view bytes) {
   if (hangingUp_) return;
-  // A reply starts once the bytes before it are out.
   output_.Transmit(bytes, nowUs_);
 }
 

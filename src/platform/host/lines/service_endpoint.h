@@ -12,6 +12,7 @@
 class ServiceEndpoint : public LineEndpoint {
  public:
   void Configure(const LineFraming& framing) override;
+  void SetControl(bool dtr, bool rts) override;
   void Send(uint8_t byte, uint64_t nowUs) override;
   std::optional<uint8_t> Receive(uint64_t nowUs) override;
   uint64_t NextArrival(uint64_t nowUs) override;
@@ -19,7 +20,8 @@ class ServiceEndpoint : public LineEndpoint {
   ModemLines Status() override;
 
  protected:
-  // The line is up (its speed is known and the far end is listening).
+  // The line is up: its speed is known and DTR has risen (the terminal has
+  // opened its port).
   virtual void Start() = 0;
   // A byte from the terminal.
   virtual void Received(uint8_t byte) = 0;
@@ -32,6 +34,7 @@ class ServiceEndpoint : public LineEndpoint {
   void StartOnce(uint64_t nowUs);
   PacedBytes output_;
   uint64_t nowUs_ = 0;
+  bool dtr_ = false;
   bool started_ = false;
   bool hangingUp_ = false;
 };

@@ -48,10 +48,10 @@ TEST(FileEndpoint, BytesArriveBackToBackAtTheLineSpeed) {
   for (int i = 0; i < 6000; ++i) content.push_back(static_cast<char>(i % 251));
   auto file = Open("file:" + TempFile("page.vdt", content));
   LineDriver line{*file};
-  line.WaitMs(100);
-  EXPECT_TRUE(line.received.empty()) << "nothing before the line has a speed";
-
   file->Configure(Line1200_7E1);
+  line.WaitMs(100);
+  EXPECT_TRUE(line.received.empty()) << "nothing before the program opens its port";
+  file->SetControl(true, true);
   const uint64_t start = line.nowUs;
   line.RunUntil(start + 1000000);  // one second: 120 characters of 10 bits
   EXPECT_EQ(line.received.size(), 120u);
@@ -63,11 +63,18 @@ TEST(FileEndpoint, BytesArriveBackToBackAtTheLineSpeed) {
   }
   EXPECT_EQ(file->NextArrival(line.nowUs), NoEvent);
   EXPECT_TRUE(file->Status().dcd);
+
+  auto early = Open("file:" + TempFile("early.vdt", "X"));
+  early->SetControl(true, true);
+  LineDriver other{*early};
+  other.WaitMs(100);
+  EXPECT_TRUE(other.received.empty()) << "nor before the line has a speed";
 }
 
 TEST(FileEndpoint, SpeedChangeTakesEffectForTheFollowingBytes) {
   auto file = Open("file:" + TempFile("two.vdt", "ABCD"));
   file->Configure({9600, 8, 'N', 1});
+  file->SetControl(true, true);
   LineDriver line{*file};
   line.RunUntil(3000);
   EXPECT_EQ(line.received, "AB");  // 1041.7 us a character
@@ -134,6 +141,7 @@ TEST(ServiceEndpoints, RegisteredByNameAndPacedByTheLine) {
   EXPECT_TRUE(EndpointKnown("greeter"));
   auto service = Open("greeter");
   service->Configure(Line1200_7E1);
+  service->SetControl(true, true);
   LineDriver line{*service};
   line.WaitMs(100);
   EXPECT_EQ(line.received, "HI");
