@@ -40,11 +40,12 @@ char CellText(const ScreenCell& cell) {
   return static_cast<char>(shown ? TextExportChar(cell.ch) : 0x20);
 }
 
+// One row in UTF-8, without its trailing blanks.
 std::string TextRow(int row) {
   std::string text;
   for (const ScreenCell& cell : Screen.cells[row]) text += CellText(cell);
   text.erase(text.find_last_not_of(' ') + 1);
-  return text;
+  return Cp437ToUtf8(text);
 }
 
 std::string JsonString(const std::string& utf8) {
@@ -82,6 +83,12 @@ std::string ScreenDumpJson() {
   }
   json += " ],\n \"text\": [\n";
   for (int row = 0; row < ScreenRows; ++row)
-    json += "  " + JsonString(Cp437ToUtf8(TextRow(row))) + (row + 1 < ScreenRows ? ",\n" : "\n");
+    json += "  " + JsonString(TextRow(row)) + (row + 1 < ScreenRows ? ",\n" : "\n");
   return json + " ]}\n";
+}
+
+std::string ScreenTextExport() {
+  std::string text;
+  for (int row = 0; row < ScreenRows; ++row) text += TextRow(row) + "\n";
+  return text;
 }

@@ -1,6 +1,9 @@
-// The screen model as JSON, for scripts and tests: the cursor, every cell of
-// the 25 rows, and the page as text.
+// The screen model for scripts, tests and batch rendering: as JSON (the
+// cursor, every cell of the 25 rows, and the page as text), or as text alone.
 #pragma once
 #include <string>
 
 std::string ScreenDumpJson();
+// The page as a text copy gives it, in UTF-8: 25 lines, row 0 first, each
+// ended by LF.
+std::string ScreenTextExport();

@@ -80,4 +80,12 @@ TEST_F(ScreenDumpTest, MosaicsAndDownloadedCharactersAreBlanks) {
   for (int row : {0, 1, 3, 24}) EXPECT_EQ(text[row], "") << row;
 }
 
+TEST_F(ScreenDumpTest, TextExportHasOneLinePerRow) {
+  Feed(Pos(0, 1) + "statut" + LF + Pos(24, 0) + SS2 + "Ce" + "t" + SS2 + "Be");
+  std::string text = ScreenTextExport();
+  EXPECT_EQ(Count(text, "\n"), 25u);
+  EXPECT_EQ(text.find(" statut\n\n"), 0u);
+  EXPECT_EQ(text.substr(text.size() - 6), "êté\n");
+}
+
 }  // namespace
