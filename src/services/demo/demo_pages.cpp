@@ -82,8 +82,8 @@ std::string Presentation() {
       "Korvane fait de votre PC un Minitel :",
       "il appelle un service, reçoit ses pages",
       "Vidéotex et les affiche avec leurs",
-      "couleurs, leurs tailles, leurs mosaïques",
-      "et leurs clignotements.",
+      "couleurs, leurs tailles, leurs",
+      "mosaïques et leurs clignotements.",
       "",
       "Le clavier du PC tient lieu de clavier",
       "Minitel ; les touches de fonction sont",
@@ -207,7 +207,7 @@ std::string Guide() {
   } keys[] = {
       {"SUITE", "page suivante"},          {"RETOUR", "page précédente"},
       {"SOMMAIRE", "page d'accueil"},      {"REPETITION", "la page à nouveau"},
-      {"ENVOI", "valide ce que vous tapez"}, {"CORRECTION", "efface le dernier caractère"},
+      {"ENVOI", "valide ce que vous tapez"}, {"CORRECTION", "efface un caractère"},
       {"ANNULATION", "efface la saisie"},  {"GUIDE", "cette page"},
       {"CONNEXION/FIN", "termine l'appel"},
   };
@@ -296,6 +296,7 @@ std::string DemoMessageAnswer(const std::string& message, int characters, int wo
   w.At(15, 2).Colour(ColourYellow).Size(SizeDoubleHeight).Raw(message);
   w.At(17, 2).Colour(ColourWhite).Text(std::to_string(characters) + (characters > 1 ? " caractères, " : " caractère, "));
   w.Text(std::to_string(words) + (words > 1 ? " mots." : " mot."));
-  w.At(19, 2).Colour(ColourCyan).Text("À l'envers : ").Raw(reversed);
+  w.At(19, 2).Colour(ColourCyan).Text("À l'envers :");
+  w.At(20, 2).Colour(ColourCyan).Raw(reversed);
   return w.Bytes() + DemoFieldClear(PageMessage);
 }

@@ -68,3 +68,27 @@ struct LineDriver {
     return endpoint.Status().dcd == up;
   }
 };
+
+inline const std::string MinitelConnect = "\x1B\x39\x68";
+inline const std::string MinitelDisconnect = "\x1B\x39\x67";
+
+struct DialTimings {
+  int tcnx = 100, tdcx = 0, tatt = 500;
+};
+
+// The program's pulse dialling, byte for byte and wait for wait.
+inline void PulseDial(LineDriver& line, const std::string& number, DialTimings t = {}) {
+  line.Send(MinitelConnect);
+  line.WaitMs(500);
+  for (char c : number) {
+    if (c >= '0' && c <= '9') {
+      for (int pulse = 0; pulse < (c == '0' ? 10 : c - '0'); ++pulse) {
+        line.Send(MinitelDisconnect);
+        line.WaitMs(t.tdcx);
+        line.Send(MinitelConnect);
+        line.WaitMs(t.tcnx);
+      }
+    }
+    line.WaitMs(t.tatt);
+  }
+}

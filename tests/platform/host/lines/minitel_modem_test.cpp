@@ -12,8 +12,6 @@
 
 namespace {
 
-const std::string Connect = "\x1B\x39\x68";
-const std::string Disconnect = "\x1B\x39\x67";
 const std::string Answered = "\x13\x54";
 const std::string Accepted = "\x13\x53";
 
@@ -37,27 +35,6 @@ class Recorder : public ServiceEndpoint {
     if (byte == 'Q') HangUp();
   }
 };
-
-struct DialTimings {
-  int tcnx = 100, tdcx = 0, tatt = 500;
-};
-
-// The program's pulse dialling, byte for byte and wait for wait.
-void PulseDial(LineDriver& line, const std::string& number, DialTimings t = {}) {
-  line.Send(Connect);
-  line.WaitMs(500);
-  for (char c : number) {
-    if (c >= '0' && c <= '9') {
-      for (int pulse = 0; pulse < (c == '0' ? 10 : c - '0'); ++pulse) {
-        line.Send(Disconnect);
-        line.WaitMs(t.tdcx);
-        line.Send(Connect);
-        line.WaitMs(t.tcnx);
-      }
-    }
-    line.WaitMs(t.tatt);
-  }
-}
 
 void Phonebook(const std::string& content) {
   const std::string path = ::testing::TempDir() + "minitel-book.txt";
@@ -118,7 +95,7 @@ TEST_F(MinitelModemTest, PulsesAreCountedIntoTheNumberDialled) {
     EXPECT_EQ(Log.opened, 1) << "the number reached its line of the phonebook";
     EXPECT_EQ(line.received, Answered);
     EXPECT_FALSE(modem->Status().dcd);
-    line.Send(Connect);
+    line.Send(MinitelConnect);
     line.WaitMs(2000);
     EXPECT_EQ(line.received, Answered + Accepted + "REC");
     EXPECT_TRUE(modem->Status().dcd);
@@ -136,7 +113,7 @@ TEST_F(MinitelModemTest, HandshakeComesAtTheDocumentedTimes) {
   EXPECT_EQ(line.arrivalUs[0], numberEnd + MinitelAnswerUs + CharUs1200);
   EXPECT_EQ(line.arrivalUs[1], numberEnd + MinitelAnswerUs + 2 * CharUs1200 - 1);
 
-  line.Send(Connect);
+  line.Send(MinitelConnect);
   const uint64_t connectEnd = line.nowUs;
   line.WaitMs(2000);
   ASSERT_EQ(line.received, Answered + Accepted + "REC");
@@ -150,12 +127,12 @@ TEST_F(MinitelModemTest, JoinedLineCarriesAllButTheLocalSequencesAndHangsUp) {
   Phonebook("5 recorder\n");
   PulseDial(line, "5");
   line.WaitMs(3000);
-  line.Send(Connect);
+  line.Send(MinitelConnect);
   line.WaitMs(1000);
-  line.Send("A\x1B" "B\x1B\x39\x7B" + Connect + "\x1B\x1B" "C");
+  line.Send("A\x1B" "B\x1B\x39\x7B" + MinitelConnect + "\x1B\x1B" "C");
   line.WaitMs(100);
   EXPECT_EQ(Log.received, "A\x1B" "B\x1B\x39\x7B\x1B\x1B" "C");
-  line.Send(Disconnect);
+  line.Send(MinitelDisconnect);
   EXPECT_FALSE(modem->Status().dcd);
   EXPECT_EQ(Log.alive, 0) << "the far end is closed";
   line.Send("lost");
@@ -168,7 +145,7 @@ TEST_F(MinitelModemTest, AFarEndThatHangsUpEndsTheCall) {
   Phonebook("5 recorder\n");
   PulseDial(line, "5");
   line.WaitMs(3000);
-  line.Send(Connect);
+  line.Send(MinitelConnect);
   line.WaitMs(1000);
   ASSERT_TRUE(modem->Status().dcd);
   line.Send("Q");
@@ -186,20 +163,20 @@ TEST_F(MinitelModemTest, DiallingAbandonedOrUnreachable) {
   LineDriver& line = *driver;
   Phonebook("15 recorder\n3 file:/nonexistent/page.vdt\n");
   // Three pulses, then the line put back on hook: the digit is forgotten.
-  line.Send(Connect);
+  line.Send(MinitelConnect);
   line.WaitMs(500);
   for (int i = 0; i < 3; ++i) {
-    line.Send(Disconnect);
-    line.Send(Connect);
+    line.Send(MinitelDisconnect);
+    line.Send(MinitelConnect);
     line.WaitMs(100);
   }
-  line.Send(Disconnect);
+  line.Send(MinitelDisconnect);
   line.WaitMs(1000);
   PulseDial(line, "15");
   line.WaitMs(3000);
   EXPECT_EQ(Log.opened, 1);
   EXPECT_EQ(line.received, Answered);
-  line.Send(Disconnect);
+  line.Send(MinitelDisconnect);
 
   PulseDial(line, "3");
   line.WaitMs(3000);
@@ -210,7 +187,7 @@ TEST_F(MinitelModemTest, DiallingAbandonedOrUnreachable) {
   testing::internal::CaptureStderr();
 
   // A bare connect with nothing dialled calls nobody.
-  line.Send(Connect);
+  line.Send(MinitelConnect);
   line.WaitMs(5000);
   EXPECT_EQ(Log.opened, 1);
 }
