@@ -164,9 +164,8 @@ bool RenderFile(const RenderOptions& o, const std::string& file) {
   for (size_t p = 0; p < pages.size(); ++p) {
     std::string path = BaseName(file);
     if (o.pages) {
-      char number[16];
-      std::snprintf(number, sizeof number, ".%03zu", p + 1);
-      path += number;
+      std::string number = std::to_string(p + 1);
+      path += "." + std::string(number.size() < 3 ? 3 - number.size() : 0, '0') + number;
     }
     path += "." + o.format;
     if (outIsFile) path = o.out;

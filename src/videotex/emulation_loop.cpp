@@ -61,6 +61,7 @@ uint8_t ReadKey() {
 
 void PlayBuffer() {
   uint16_t n = PageBufferCount;
+  EraseCursor();  // the page is cleared under it: a cursor left drawn would stay behind
   ClearPage();
   for (uint16_t i = 1; i <= n; ++i) {
     BlinkTick();
