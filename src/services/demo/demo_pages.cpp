@@ -211,7 +211,7 @@ std::string Guide() {
       {"ANNULATION", "efface la saisie"},  {"GUIDE", "cette page"},
       {"CONNEXION/FIN", "termine l'appel"},
   };
-  int row = 6;
+  int row = 5;
   for (const auto& k : keys) {
     w.At(row, 2).Colour(ColourYellow);
     Key(w, k.key);
