@@ -14,9 +14,6 @@ uint8_t* PageBuffer = nullptr;
 uint16_t PageBufferCount = 0;
 uint16_t DelaiValue = 200;
 
-const ShortString MinitelConnectSequence = "\x1B\x39\x68";
-const ShortString MinitelDisconnectSequence = "\x1B\x39\x67";
-
 namespace {
 
 const ShortString FirstAwaitedPair = "\x13\x54";

@@ -21,8 +21,8 @@ void ReleasePageBuffer();
 extern uint16_t DelaiValue;
 
 // The byte sequences of a Minitel used as modem.
-extern const ShortString MinitelConnectSequence;     // ESC 0x39 0x68
-extern const ShortString MinitelDisconnectSequence;  // ESC 0x39 0x67
+inline constexpr char MinitelConnectSequence[] = "\x1B\x39\x68";
+inline constexpr char MinitelDisconnectSequence[] = "\x1B\x39\x67";
 
 void LinkOpen();
 void LinkClose();

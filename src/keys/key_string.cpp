@@ -14,7 +14,7 @@ struct Mnemonic {
 const Mnemonic Mnemonics[] = {
     {"ENV", "\x13\x41"}, {"RET", "\x13\x42"}, {"REP", "\x13\x43"}, {"GUI", "\x13\x44"},
     {"ANN", "\x13\x45"}, {"SOM", "\x13\x46"}, {"COR", "\x13\x47"}, {"SUI", "\x13\x48"},
-    {"CNF", "\x13\x49"}, {"CNX", "\x1B\x39\x68"}, {"DCX", "\x1B\x39\x67"},
+    {"CNF", "\x13\x49"}, {"CNX", MinitelConnectSequence}, {"DCX", MinitelDisconnectSequence},
 };
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }

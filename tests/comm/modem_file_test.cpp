@@ -131,7 +131,7 @@ TEST_F(ModemFileTest, DirectivesDriveTheModem) {
   EXPECT_EQ(PageBufferCount, 0);  // not filed
 
   std::string pulses = Run("Dial", "2");
-  EXPECT_EQ(pulses, MinitelConnectSequence + MinitelDisconnectSequence + MinitelConnectSequence +
+  EXPECT_EQ(pulses, std::string(MinitelConnectSequence) + MinitelDisconnectSequence + MinitelConnectSequence +
                         MinitelDisconnectSequence + MinitelConnectSequence);
   EXPECT_EQ(Run("Unknown"), "");
 }

@@ -130,7 +130,7 @@ TEST_F(KeyStringSendTest, ModemDirectives) {
 
   line->sent.clear();
   RunKeyString("!C", true, "1", out, true);
-  EXPECT_EQ(line->SentBytes(), MinitelConnectSequence + MinitelDisconnectSequence + MinitelConnectSequence);
+  EXPECT_EQ(line->SentBytes(), std::string(MinitelConnectSequence) + MinitelDisconnectSequence + MinitelConnectSequence);
 
   // '!A': the handshake, then what follows on the line.
   line->sent.clear();
@@ -140,7 +140,7 @@ TEST_F(KeyStringSendTest, ModemDirectives) {
   Arrive("\x13\x54");
   RunKeyString("$0C!A", true, "", out, true);
   RunFor(100'000);
-  EXPECT_EQ(line->SentBytes(), "\x0C" + MinitelConnectSequence);
+  EXPECT_EQ(line->SentBytes(), std::string("\x0C") + MinitelConnectSequence);
   EXPECT_EQ(LinkBytesWaiting(), 0);
 
   // With directives off nothing of this happens.
