@@ -1,6 +1,7 @@
 // The whole program, headless on the virtual clock, driven by key scripts.
 #include <gtest/gtest.h>
 
+#include "support/default_config.h"
 #include "support/run_program.h"
 
 namespace {
@@ -16,11 +17,10 @@ TEST(Program, EndsWithTheFarewellFromTheMainMenu) {
 
 TEST(Program, EntryNWritesTheDefaultConfiguration) {
   TempDir dir(false);
+  // After N the menu comes back; Esc returns to emulation, where P is typed.
   ProgramRun run = RunKorvane(dir.path(), "{Enter}{Enter}{Esc}N{Esc}P");
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  std::string cfg = ReadWholeFile(dir.file("KORVANE.CFG"));
-  EXPECT_EQ(std::count(cfg.begin(), cfg.end(), '\n'), 45);
-  EXPECT_EQ(cfg.substr(0, 14), "2\r\n1200\r\nE\r\n1\r\n");
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(ReadWholeFile(dir.file("KORVANE.CFG")), DefaultFile);
 }
 
 TEST(Program, AScriptThatEndsWhileTheProgramWaitsEndsWithCodeThree) {
@@ -52,7 +52,7 @@ TEST(Program, BadCommandLinesEndWithCodeTwoAndAMessage) {
 
 TEST(Program, AWindowWithoutADisplayIsRefusedClearly) {
   TempDir dir(false);
-  std::string command = "cd " + ShellQuote(dir.path()) + " && env -u DISPLAY -u WAYLAND_DISPLAY " +
+  std::string command = "cd " + ShellQuote(dir.path()) + " && timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
                         ShellQuote(KORVANE_BINARY) + " --video window >.out 2>.err";
   int status = std::system(command.c_str());
   EXPECT_EQ(WEXITSTATUS(status), 2);

@@ -24,7 +24,7 @@ inline std::string ShellQuote(const std::string& s) {
 inline ProgramRun RunKorvane(const std::string& directory, const std::string& keys,
                              const std::vector<std::string>& options = {}) {
   WriteWholeFile(directory + "/.keys", keys);
-  std::string command = "cd " + ShellQuote(directory) + " && " + ShellQuote(KORVANE_BINARY) +
+  std::string command = "cd " + ShellQuote(directory) + " && timeout 60 " + ShellQuote(KORVANE_BINARY) +
                         " --video headless --clock virtual --keys .keys";
   for (const std::string& o : options) command += " " + ShellQuote(o);
   command += " >.stdout 2>.stderr";

@@ -9,16 +9,22 @@
 #include <sstream>
 #include <string>
 
+#include "platform/dos/directories.h"
+
 class TempDir {
  public:
   explicit TempDir(bool enter = true) {
     char pattern[] = "/tmp/korvane-test-XXXXXX";
     path_ = mkdtemp(pattern);
     previous_ = std::filesystem::current_path();
-    if (enter) std::filesystem::current_path(path_);
+    if (enter) {
+      std::filesystem::current_path(path_);
+      DosStartDirectories();  // the program's C:\ is where it runs
+    }
   }
   ~TempDir() {
     std::filesystem::current_path(previous_);
+    DosStartDirectories();
     std::error_code ignored;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
     std::filesystem::remove_all(path_, ignored);

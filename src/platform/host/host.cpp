@@ -13,6 +13,9 @@
 #include "platform/dos/console.h"
 #include "platform/host/automation.h"
 #include "platform/host/host_state.h"
+#include "platform/host/lines/endpoints.h"
+#include "platform/host/lines/phonebook.h"
+#include "platform/host/lines/trace.h"
 #include "platform/host/options.h"
 #include "platform/host/window.h"
 #include "platform/serial/uart8250.h"
@@ -49,6 +52,16 @@ bool ReadFile(const std::string& path, std::string& text) {
   content << in.rdbuf();
   text = content.str();
   return !in.bad();
+}
+
+// An endpoint that cannot be opened leaves its port with nothing plugged in.
+void PlugLines() {
+  for (int i = 0; i < UartCount; ++i) {
+    std::string port = "COM" + std::to_string(i + 1), error;
+    std::unique_ptr<LineEndpoint> endpoint = OpenEndpoint(options.com[i], error, port);
+    if (!endpoint && !error.empty()) HostNotice(port + ": " + error);
+    UartPlug(i, std::move(endpoint));
+  }
 }
 
 bool HaveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
@@ -94,6 +107,21 @@ bool PlatformStart(int argc, char** argv, int& exitCode) {
   UartsReset();
   VideoReset();
   ClearKeyboard();
+  for (int i = 0; i < UartCount; ++i) {
+    if (!EndpointKnown(options.com[i])) {
+      OpenEndpoint(options.com[i], error);
+      std::fprintf(stderr, "korvane: --com%d: %s\n", i + 1, error.c_str());
+      return false;
+    }
+  }
+  if (!options.phonebook.empty() && !LoadPhonebook(options.phonebook, error)) {
+    std::fprintf(stderr, "korvane: phonebook %s: %s\n", options.phonebook.c_str(), error.c_str());
+    return false;
+  }
+  if (!options.trace.empty() && !StartTrace(options.trace, error)) {
+    std::fprintf(stderr, "korvane: trace %s: %s\n", options.trace.c_str(), error.c_str());
+    return false;
+  }
   if (!PrinterSetSink(options.lpt1)) {
     std::fprintf(stderr, "korvane: cannot use the printer %s\n", options.lpt1.c_str());
     return false;
@@ -106,6 +134,7 @@ bool PlatformStart(int argc, char** argv, int& exitCode) {
     }
     windowOpen = true;
   }
+  PlugLines();
   scripted = !options.keys.empty() || !windowOpen;
   StartKeyScript(std::move(items), !windowOpen);
   SetKeySource({OfferKeys, IdlePoll});

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <vector>
 
@@ -150,6 +151,11 @@ void Bell() {
 }  // namespace
 
 bool WindowOpen(std::string& error) {
+  // Without a display SDL would fall back to drawing nowhere.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+    error = "cannot open a window: no display (DISPLAY is not set)";
+    return false;
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
