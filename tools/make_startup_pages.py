@@ -61,26 +61,17 @@ def line(row, col, s, colour=WHITE, background=None, sz=0):
 
 
 def pad_to(page, length, rows):
-    """Brings a page to its exact length with separator lines of mosaics
-    written out in full on the free rows given."""
-    missing = length - len(page)
-    if missing < 0:
-        sys.exit(f"page is {len(page)} bytes, more than {length}")
+    """Brings a page to its exact length with centred separator lines of
+    mosaics, written out in full and shared evenly among the free rows given."""
     overhead = 7  # position, SO, colour, SI
+    cells = length - len(page) - overhead * len(rows)
+    if cells < len(rows) or cells > 40 * len(rows):
+        sys.exit(f"page is {len(page)} bytes: cannot bring it to {length} on rows {rows}")
     for index, row in enumerate(rows):
-        if missing == 0:
-            break
-        n = min(40, missing - overhead)
-        rest = missing - overhead - n
-        if 0 < rest < overhead + 1:  # leave enough for one more line
-            n -= overhead + 1 - rest
-        if n < 1:
-            sys.exit("cannot pad the page exactly")
+        n = cells // len(rows) + (1 if index < cells % len(rows) else 0)
         colour = [CYAN, BLUE, GREEN, MAGENTA, RED][index % 5]
-        page += at(row, 0) + bytes([SO]) + fg(colour) + bytes([0x2C]) * n + bytes([SI])
-        missing = length - len(page)
-    if missing:
-        sys.exit(f"{missing} bytes left over: give more free rows")
+        page += at(row, (40 - n) // 2) + bytes([SO]) + fg(colour) + bytes([0x2C]) * n + bytes([SI])
+    assert len(page) == length
     return page
 
 
