@@ -139,7 +139,23 @@ void Sleep(uint64_t microseconds) {
   }
 }
 
+// The sound device is opened at the first bell: a machine without one then
+// only stays silent.
+void OpenAudio() {
+  static bool tried = false;
+  if (tried) return;
+  tried = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{}, have{};
+  want.freq = 22050;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+}
+
 void Bell() {
+  OpenAudio();
   if (!audio) return;
   constexpr int rate = 22050, samples = rate / 8;
   std::vector<int16_t> tone(samples);
@@ -177,14 +193,6 @@ bool WindowOpen(std::string& error) {
   SDL_RenderSetLogicalSize(renderer, 640, 480);  // 4:3 whatever the window's shape
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_StartTextInput();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    SDL_AudioSpec want{}, have{};
-    want.freq = 22050;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  }
   SetBellHandler(Bell);
   AddServiceRoutine(Service);
   SetHostSleep(Sleep);
