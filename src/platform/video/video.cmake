@@ -21,7 +21,10 @@ foreach(height 8 16)
   endforeach()
 endforeach()
 
-add_executable(fontgen "${CMAKE_CURRENT_LIST_DIR}/fontgen/fontgen.cpp")
+# The generator shares the code page table of the DOS services.
+add_executable(fontgen "${CMAKE_CURRENT_LIST_DIR}/fontgen/fontgen.cpp"
+                       "${CMAKE_CURRENT_LIST_DIR}/../dos/code_page.cpp")
+target_include_directories(fontgen PRIVATE "${PROJECT_SOURCE_DIR}/src")
 target_link_libraries(fontgen PRIVATE ZLIB::ZLIB)
 
 set(korvane_fonts_cpp "${CMAKE_CURRENT_BINARY_DIR}/generated/font_tables.cpp")
