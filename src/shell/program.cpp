@@ -4,6 +4,7 @@
 #include "comm/modem_link.h"
 #include "comm/serial_driver.h"
 #include "display/display_driver.h"
+#include "keys/prog_keys_menu.h"
 #include "platform/bus/exit_routines.h"
 #include "platform/bios/keyboard.h"
 #include "platform/dos/console.h"
@@ -25,6 +26,7 @@ namespace {
 
 enum MainMenuEntry {
   EntryDial = 7,
+  EntryProgKeys = 9,
   EntryExit = 16,
   EntrySaveConfiguration = 14,
   EntryHelp = 15,
@@ -85,6 +87,7 @@ bool MainMenu() {
       RedrawScreen(true);
       ProgramState = StateEmulation;
       break;
+    case EntryProgKeys: ProgKeysMenu(); break;
     case EntrySaveConfiguration: SaveConfiguration(); break;
     case EntryHelp: HelpPage(); break;
     case EntryExit: return false;

@@ -1,6 +1,7 @@
 #include "videotex/emulation_key.h"
 
 #include "comm/modem_link.h"
+#include "keys/prog_keys.h"
 #include "shell/config.h"
 #include "shell/program_state.h"
 #include "ui/input_field.h"
@@ -11,13 +12,12 @@ namespace {
 
 constexpr uint8_t KeyEnter = 0x0D, KeyBackspace = 0x08, KeyTab = 0x09, KeyEsc = 0x1B;
 constexpr uint8_t ScanF1 = 0x3B, ScanF2 = 0x3C, ScanF10 = 0x44;
-const ShortString LocalConnect = "\x1B\x39\x68";
-const ShortString LocalDisconnect = "\x1B\x39\x67";
 
 void HandleExtendedKey(uint8_t scan) {
   switch (scan) {
-    case ScanF1:
-    case ScanF10: return;
+    case ScanF1:   // saves the next page of a numbered capture, once page capture is there
+    case ScanF10:  // ends a pause of file sending, once file sending is there
+      return;
     case ScanF2:
       Config.sendPacing = Config.sendPacing == SendPacingPaused ? SendPacingNone : SendPacingPaused;
       ShowStatus(Config.sendPacing == SendPacingPaused ? "Envoi avec attente ..." : "Envoi sans attente ...");
@@ -25,9 +25,9 @@ void HandleExtendedKey(uint8_t scan) {
     default: break;
   }
   ShortString t = TranslateKey(ShortString{'\0', static_cast<char>(scan)});
-  if (t == LocalConnect) {
+  if (t == MinitelConnectSequence) {
     ModemCommand("Connecte", "");
-  } else if (t == LocalDisconnect) {
+  } else if (t == MinitelDisconnectSequence) {
     ModemCommand("Deconnecte", "");
   } else {
     LinkSendString(t);
@@ -54,7 +54,13 @@ void HandleEmulationKey() {
     LinkSendString(Config.keyStrings[KeySlotBackspace]);
   } else if (k == KeyTab) {
     WaitForKey();
-    ReadKey();  // the programmable key's letter: played once the keys are in
+    uint8_t letter = ReadKey();
+    // An extended key is no letter; its scan code must not reach the line as a character.
+    if (letter == 0) {
+      ReadKey();
+      return;
+    }
+    SendProgKey(static_cast<char>(letter));
   } else if (k == KeyEsc) {
     ProgramState = StateMainMenu;
   }
