@@ -58,10 +58,10 @@ TEST_F(StreamRobustnessTest, RandomBytes) {
     bool complete;
   } setups[] = {{DisplayTexte, 40, true}, {DisplayEga, 40, false}, {DisplayCga, 80, true}, {DisplayAmstrad, 40, true}};
   const uint8_t Openers[] = {0x12, 0x16, 0x1B, 0x1F};  // REP, SS2, ESC, US
-  uint32_t seed = 12345;
-  auto next = [&seed] {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<uint8_t>(seed >> 16);
+  uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return static_cast<uint8_t>(state >> 16);
   };
   for (const auto& s : setups) {
     Config.columns = static_cast<uint8_t>(s.columns);
