@@ -11,9 +11,9 @@
 #include "platform/bios/keyboard.h"
 #include "platform/bus/exit_routines.h"
 #include "platform/bus/interrupts.h"
-#include "platform/dos/code_page.h"
 #include "platform/dos/console.h"
-#include "platform/host/key_script.h"
+#include "platform/host/lines/line_wait.h"
+#include "platform/host/window_keyboard.h"
 #include "platform/video/video.h"
 
 namespace {
@@ -25,73 +25,20 @@ int textureWidth = 0, textureHeight = 0;
 SDL_AudioDeviceID audio = 0;
 uint64_t shownGeneration = 0;
 bool forceRedraw = true;
-bool textAfterChord = false;  // Alt or Ctrl held: the text event that may follow is not a key
+WindowKeyboard keyboard;
 std::chrono::steady_clock::time_point lastService;
 unsigned pointsSinceService = 0;
 
 using Clock = std::chrono::steady_clock;
 
-uint8_t ScanOfSdl(SDL_Scancode code) {
-  // The PC scan codes of the keys at the same positions on a US keyboard.
-  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
-    return ScanCodeOf(static_cast<uint8_t>('a' + (code - SDL_SCANCODE_A)));
-  }
-  if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return static_cast<uint8_t>(0x02 + (code - SDL_SCANCODE_1));
-  if (code == SDL_SCANCODE_0) return 0x0B;
-  return 0;
-}
-
-bool KeyDown(const SDL_KeyboardEvent& key) {
-  SDL_Keymod mods = static_cast<SDL_Keymod>(key.keysym.mod);
-  bool ctrl = mods & KMOD_CTRL, alt = mods & (KMOD_LALT);  // AltGr types characters
-  uint8_t letterScan = ScanOfSdl(key.keysym.scancode);
-  switch (key.keysym.scancode) {
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return PushKey({0x0D, 0x1C});
-    case SDL_SCANCODE_ESCAPE: return PushKey({0x1B, 0x01});
-    case SDL_SCANCODE_BACKSPACE: return PushKey({0x08, 0x0E});
-    case SDL_SCANCODE_TAB: return PushKey({0x09, 0x0F});
-    case SDL_SCANCODE_UP: return PushKey({0, 0x48});
-    case SDL_SCANCODE_DOWN: return PushKey({0, 0x50});
-    case SDL_SCANCODE_LEFT: return PushKey({0, 0x4B});
-    case SDL_SCANCODE_RIGHT: return PushKey({0, 0x4D});
-    case SDL_SCANCODE_HOME: return PushKey({0, 0x47});
-    case SDL_SCANCODE_END: return PushKey({0, 0x4F});
-    case SDL_SCANCODE_PAGEUP: return PushKey({0, static_cast<uint8_t>(ctrl ? 0x84 : 0x49)});
-    case SDL_SCANCODE_PAGEDOWN: return PushKey({0, static_cast<uint8_t>(ctrl ? 0x76 : 0x51)});
-    case SDL_SCANCODE_INSERT: return PushKey({0, 0x52});
-    case SDL_SCANCODE_DELETE: return PushKey({0, 0x53});
-    default: break;
-  }
-  if (key.keysym.scancode >= SDL_SCANCODE_F1 && key.keysym.scancode <= SDL_SCANCODE_F10) {
-    return PushKey({0, static_cast<uint8_t>(0x3B + (key.keysym.scancode - SDL_SCANCODE_F1))});
-  }
-  if ((alt || ctrl) && key.keysym.scancode >= SDL_SCANCODE_A && key.keysym.scancode <= SDL_SCANCODE_Z) {
-    textAfterChord = true;
-    if (alt) return PushKey({0, letterScan});
-    return PushKey({static_cast<uint8_t>(key.keysym.scancode - SDL_SCANCODE_A + 1), letterScan});
-  }
-  return false;
-}
-
-void TextInput(const char* utf8) {
-  if (textAfterChord) {
-    textAfterChord = false;
-    return;
-  }
-  std::string cp437 = Utf8ToCp437(utf8);
-  for (char c : cp437) {
-    uint8_t code = static_cast<uint8_t>(c);
-    PushKey({code, ScanCodeOf(code)});
-  }
-}
-
 void Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT: TerminateProgram(0);
-    case SDL_KEYDOWN: KeyDown(event.key); break;
-    case SDL_KEYUP: textAfterChord = false; break;
-    case SDL_TEXTINPUT: TextInput(event.text.text); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+      for (BiosKey key : BiosKeysOfEvent(keyboard, event)) PushKey(key);
+      break;
     case SDL_WINDOWEVENT: forceRedraw = true; break;
     default: break;
   }
@@ -128,12 +75,26 @@ void Service() {
   Present();
 }
 
-// Idle: sleep until an event (a key, a resize) or the time given.
+// Idle: sleep until an event (a key, a resize), a byte on a line, or the
+// time given. SDL cannot wait on the lines' descriptors: while a line is
+// live the sleep waits on them in short slices and looks for events between.
 void Sleep(uint64_t microseconds) {
+  constexpr uint64_t LineSliceUs = 5000;
   Present();
   SDL_Event event;
-  int ms = static_cast<int>(std::min<uint64_t>(microseconds / 1000, 100));
-  if (ms > 0 ? SDL_WaitEventTimeout(&event, ms) : SDL_PollEvent(&event)) {
+  uint64_t left = std::min<uint64_t>(microseconds, 100000);
+  bool woken = false;
+  if (!LinesLive()) {
+    const int ms = static_cast<int>(left / 1000);
+    woken = ms > 0 ? SDL_WaitEventTimeout(&event, ms) : SDL_PollEvent(&event);
+  } else {
+    while (!(woken = SDL_PollEvent(&event)) && left > 0) {
+      const uint64_t slice = std::min(left, LineSliceUs);
+      if (SleepWatchingLines(slice) < slice) break;
+      left -= slice;
+    }
+  }
+  if (woken) {
     Handle(event);
     while (SDL_PollEvent(&event)) Handle(event);
   }
