@@ -29,6 +29,7 @@ struct ClockState {
 ClockState state;
 std::vector<NextEventFunction> eventSources;
 HostSleep hostSleep = nullptr;
+HostWait virtualHostWait = nullptr;
 
 uint64_t HostTimeOfDayUs() {
   timespec now{};
@@ -128,12 +129,14 @@ void IdleUntil(uint64_t deadlineUs) {
   const uint64_t target = std::min(deadlineUs, NextEventTime());
   if (target <= now) return;
   if (state.kind == ClockKind::Virtual)
-    state.virtualUs += target - now;
+    state.virtualUs += virtualHostWait ? std::max<uint64_t>(1, virtualHostWait(target - now)) : target - now;
   else
     Sleep(target - now);
 }
 
 void SetHostSleep(HostSleep sleep) { hostSleep = sleep; }
+
+void SetVirtualHostWait(HostWait wait) { virtualHostWait = wait; }
 
 void AdvanceVirtualTime(uint64_t us) {
   if (state.kind == ClockKind::Virtual) state.virtualUs += us;

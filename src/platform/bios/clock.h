@@ -48,6 +48,15 @@ void IdleUntil(uint64_t deadlineUs);
 using HostSleep = void (*)(uint64_t realMicroseconds);
 void SetHostSleep(HostSleep sleep);
 
+// The virtual clock does not sleep, but peers that live in real time
+// (processes, sockets, devices) need real time to answer. When set, the
+// host's wait is given each jump of the virtual clock: it may wait up to
+// that long in real time for such peers, and returns how far program time
+// moves: the whole jump when nothing came (at once when no such peer is
+// there), less when one had something to say first (at least 1).
+using HostWait = uint64_t (*)(uint64_t microseconds);
+void SetVirtualHostWait(HostWait wait);
+
 // The virtual clock only: moves program time on by us (tests).
 void AdvanceVirtualTime(uint64_t us);
 

@@ -14,6 +14,7 @@
 #include "platform/host/automation.h"
 #include "platform/host/host_state.h"
 #include "platform/host/lines/endpoints.h"
+#include "platform/host/lines/line_wait.h"
 #include "platform/host/lines/phonebook.h"
 #include "platform/host/lines/trace.h"
 #include "platform/host/options.h"
@@ -63,6 +64,11 @@ void PlugLines() {
     UartPlug(i, std::move(endpoint));
   }
 }
+
+// Headless, the idle sleep waits on the lines themselves.
+void HeadlessSleep(uint64_t us) { SleepWatchingLines(us); }
+
+uint64_t VirtualWait(uint64_t us) { return LinesLive() ? SleepWatchingLines(us) : us; }
 
 bool HaveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
@@ -134,6 +140,9 @@ bool PlatformStart(int argc, char** argv, int& exitCode) {
     }
     windowOpen = true;
   }
+  if (!windowOpen) SetHostSleep(HeadlessSleep);
+  SetVirtualHostWait(VirtualWait);
+  SetLineNoticeHandler(HostNotice);
   PlugLines();
   scripted = !options.keys.empty() || !windowOpen;
   StartKeyScript(std::move(items), !windowOpen);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/bios/clock.h"
+#include "platform/bios/keyboard.h"
 #include "platform/bus/interrupts.h"
 #include "platform/bus/pic8259.h"
 #include "platform/bus/ports.h"
@@ -269,6 +270,9 @@ uint8_t ReadRegister(Uart8250& u, int offset) {
   switch (offset) {
     case RegData:
       if (latch) return static_cast<uint8_t>(u.divisor & 0xFF);
+      // A byte taken from the line is work for the program: its next key
+      // poll must not sleep before the byte is handled.
+      if (u.lsr & LsrDataReady) NoteActivity();
       u.lsr &= ~LsrDataReady;
       return u.rbr;
     case RegInterruptEnable:

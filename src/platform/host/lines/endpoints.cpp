@@ -1,5 +1,6 @@
 #include "platform/host/lines/endpoints.h"
 
+#include <cstdio>
 #include <map>
 
 #include "platform/host/lines/endpoint_kinds.h"
@@ -43,7 +44,18 @@ std::map<std::string, ServiceFactory>& Services() {
   return services;
 }
 
+LineNoticeHandler NoticeHandler = nullptr;
+
 }  // namespace
+
+void SetLineNoticeHandler(LineNoticeHandler handler) { NoticeHandler = handler; }
+
+void LineNotice(const std::string& message) {
+  if (NoticeHandler)
+    NoticeHandler(message);
+  else
+    std::fprintf(stderr, "%s\n", message.c_str());
+}
 
 void RegisterService(const std::string& name, ServiceFactory factory) {
   Services()[name] = std::move(factory);

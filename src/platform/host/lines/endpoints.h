@@ -25,13 +25,20 @@
 #include "platform/serial/line.h"
 
 // Null when the endpoint cannot be opened, with the reason in error. port
-// names the endpoint in the messages it prints on stderr ("COM2: pty ...").
+// names the endpoint in its notices ("COM2: pty ...").
 std::unique_ptr<LineEndpoint> OpenEndpoint(const std::string& text, std::string& error,
                                            const std::string& port = "COM2");
 
 // Whether text names an endpoint OpenEndpoint knows (it may still fail to
 // open). Services must be registered before anything asks.
 bool EndpointKnown(const std::string& text);
+
+// What the lines have to tell the user (a peer that went away, a number
+// that cannot be reached, the path of a pseudo-terminal): on standard error
+// unless the host shows it its own way.
+using LineNoticeHandler = void (*)(const std::string& message);
+void SetLineNoticeHandler(LineNoticeHandler handler);
+void LineNotice(const std::string& message);
 
 // Services of the program's own making, opened by name.
 using ServiceFactory = std::function<std::unique_ptr<LineEndpoint>()>;

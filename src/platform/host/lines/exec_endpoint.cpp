@@ -7,12 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
 #include "platform/host/lines/endpoint_kinds.h"
+#include "platform/host/lines/endpoints.h"
 #include "platform/host/lines/stream_endpoint.h"
 
 namespace {
@@ -65,25 +65,41 @@ class ExecEndpoint : public StreamEndpoint {
     Stop();
     std::string error;
     if (Start(error)) return true;
-    std::fprintf(stderr, "%s: %s\n", Port().c_str(), error.c_str());
+    LineNotice(Port() + ": " + error);
     return false;
   }
+  // The output has ended: the process is most likely ending too.
   void ReadEnded(int error) override {
-    Detach(error == 0 ? "ended" : std::strerror(error));
-    Stop();
+    const int status = Stop(100);
+    std::string how = error != 0 ? std::strerror(error) : "ended";
+    // The shell's 126 and 127: the command was not found or could not run.
+    if (status == 126 || status == 127)
+      how = "the command could not be started (status " + std::to_string(status) + ")";
+    else if (status > 0)
+      how += " (status " + std::to_string(status) + ")";
+    Detach(how);
   }
 
  private:
-  // Ends the process group and reaps the shell; a process that ignores
-  // SIGTERM gets SIGKILL after a short grace.
-  void Stop() {
-    if (pid_ <= 0) return;
-    int status = 0;
-    bool reaped = waitpid(pid_, &status, WNOHANG) == pid_;
-    if (!reaped) kill(-pid_, SIGTERM);
-    for (int i = 0; i < 20 && !reaped; ++i) {
+  // Waits up to ms for the shell to end by itself.
+  bool Reap(int& status, int ms) {
+    for (int waited = 0;; waited += 10) {
+      if (waitpid(pid_, &status, WNOHANG) == pid_) return true;
+      if (waited >= ms) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      reaped = waitpid(pid_, &status, WNOHANG) == pid_;
+    }
+  }
+
+  // Ends the process group and reaps the shell, after graceMs for it to end
+  // by itself; one that ignores SIGTERM gets SIGKILL after a short grace.
+  // The shell's exit status, or -1 when it did not exit by itself.
+  int Stop(int graceMs = 0) {
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    bool reaped = Reap(status, graceMs);
+    if (!reaped) {
+      kill(-pid_, SIGTERM);
+      reaped = Reap(status, 200);
     }
     if (!reaped) {
       kill(-pid_, SIGKILL);
@@ -91,6 +107,7 @@ class ExecEndpoint : public StreamEndpoint {
     }
     kill(-pid_, SIGKILL);  // whatever the shell left behind
     pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
   std::string command_;

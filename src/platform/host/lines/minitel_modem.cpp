@@ -1,7 +1,6 @@
 #include "platform/host/lines/minitel_modem.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/bios/clock.h"
 #include "platform/host/lines/endpoint_kinds.h"
@@ -86,11 +85,17 @@ class MinitelModem : public LineEndpoint {
     switch (state_) {
       case State::OffHook: return Dialled() ? makeUs_ + MinitelNumberEndUs : NoEvent;
       case State::Break: return breakUs_ + MinitelHangUpUs;
+      // The time-outs are events too: a program waiting for the call is busy.
+      case State::Calling: return eventUs_ + MinitelNoAnswerUs;
+      case State::Answered: return eventUs_ + MinitelAcceptUs;
       case State::Answering:
       case State::Joining: return eventUs_;
       default: return NoEvent;
     }
   }
+
+  // "COM2: minitel: 3615" and what happened to the call.
+  void Notice(const std::string& what) const { LineNotice(port_ + ": minitel: " + number_ + what); }
 
   bool Dialled() const { return pulses_ > 0 || !number_.empty(); }
 
@@ -156,12 +161,11 @@ class MinitelModem : public LineEndpoint {
     std::string error;
     if (endpoint != "minitel") far_ = OpenEndpoint(endpoint, error, port_);
     if (!far_) {
-      std::fprintf(stderr, "%s: minitel: %s: %s\n", port_.c_str(), number_.c_str(),
-                   error.empty() ? "cannot be dialled" : error.c_str());
+      Notice(": " + (error.empty() ? std::string("cannot be dialled") : error));
       state_ = State::OnHook;
       return;
     }
-    std::fprintf(stderr, "%s: minitel: %s -> %s\n", port_.c_str(), number_.c_str(), endpoint.c_str());
+    Notice(" -> " + endpoint);
     far_->Configure(framing_);
     far_->SetControl(true, true);
     eventUs_ = atUs;
@@ -186,7 +190,7 @@ class MinitelModem : public LineEndpoint {
             eventUs_ = std::max(eventUs_, t) + MinitelAnswerUs;
             state_ = State::Answering;
           } else if (t >= eventUs_ + MinitelNoAnswerUs) {
-            std::fprintf(stderr, "%s: minitel: %s: no answer\n", port_.c_str(), number_.c_str());
+            Notice(": no answer");
             HangUp();
           } else {
             return;
@@ -196,6 +200,11 @@ class MinitelModem : public LineEndpoint {
           if (t < eventUs_) return;
           own_.Transmit(CallAnswered, eventUs_);
           state_ = State::Answered;
+          break;
+        case State::Answered:
+          if (t < eventUs_ + MinitelAcceptUs) return;
+          Notice(": call not accepted");
+          HangUp();
           break;
         case State::Joining:
           if (t < eventUs_) return;

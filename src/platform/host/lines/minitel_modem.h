@@ -10,7 +10,8 @@
 //             cannot be reached leaves the line on hook, with a message)
 //   answered  once the far end is up, MinitelAnswerUs later: 0x13 0x54
 //   ESC 9 h   the program accepts the call: 0x13 0x53, and the line is joined
-//             to the far end MinitelJoinUs after that pair is through
+//             to the far end MinitelJoinUs after that pair is through; a call
+//             not accepted within MinitelAcceptUs of the 0x13 0x54 is dropped
 //   ESC 9 g   at any point of a call hangs up, silently; a far end that
 //             hangs up ends the call the same way, with DCD down
 //
@@ -35,3 +36,4 @@ constexpr uint64_t MinitelAnswerUs = 500'000;
 constexpr uint64_t MinitelJoinUs = 200'000;
 // A far end still not up after this long is no answer.
 constexpr uint64_t MinitelNoAnswerUs = 30'000'000;
+constexpr uint64_t MinitelAcceptUs = 30'000'000;

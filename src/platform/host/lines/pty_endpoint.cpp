@@ -8,10 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/host/lines/endpoint_kinds.h"
+#include "platform/host/lines/endpoints.h"
 #include "platform/host/lines/stream_endpoint.h"
 
 namespace {
@@ -31,6 +31,8 @@ class PtyEndpoint : public StreamEndpoint {
   void Send(uint8_t byte, uint64_t nowUs) override {
     if (peer_) StreamEndpoint::Send(byte, nowUs);
   }
+  // Without a program on the slave the master only ever reports a hang-up.
+  short WakeEvents() override { return peer_ ? StreamEndpoint::WakeEvents() : 0; }
 
  protected:
   bool Ready() override { return peer_; }
@@ -67,6 +69,6 @@ std::unique_ptr<LineEndpoint> OpenPty(const std::string& port, std::string& erro
     }
     close(fd);
   }
-  std::fprintf(stderr, "%s: pty %s\n", port.c_str(), slave.c_str());
+  LineNotice(port + ": pty " + slave);
   return std::make_unique<PtyEndpoint>(master, slave, port);
 }

@@ -1,12 +1,17 @@
 #include "platform/host/lines/stream_endpoint.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/host/lines/endpoints.h"
 
 namespace {
 
@@ -15,6 +20,8 @@ namespace {
 // would lose them.
 constexpr size_t InputLimit = 65536;
 constexpr size_t OutputLimit = 1 << 20;
+
+std::vector<StreamEndpoint*> Endpoints;
 
 void SetNonBlocking(int fd) {
   const int flags = fcntl(fd, F_GETFL);
@@ -27,9 +34,23 @@ StreamEndpoint::StreamEndpoint(std::string description, std::string port)
     : description_(std::move(description)), port_(std::move(port)) {
   // A peer that goes away must end a write with EPIPE, not end the program.
   std::signal(SIGPIPE, SIG_IGN);
+  Endpoints.push_back(this);
 }
 
-StreamEndpoint::~StreamEndpoint() { Detach(""); }
+StreamEndpoint::~StreamEndpoint() {
+  Detach("");
+  Endpoints.erase(std::find(Endpoints.begin(), Endpoints.end(), this));
+}
+
+const std::vector<StreamEndpoint*>& StreamEndpoint::All() { return Endpoints; }
+
+short StreamEndpoint::WakeEvents() {
+  if (!Attached()) return 0;
+  short events = 0;
+  if (unstamped_.size() + input_.Size() < InputLimit) events |= POLLIN;
+  if (!pending_.empty()) events |= POLLOUT;
+  return events;
+}
 
 void StreamEndpoint::Attach(int readFd, int writeFd) {
   readFd_ = readFd;
@@ -44,7 +65,7 @@ void StreamEndpoint::Detach(const std::string& reason) {
   close(readFd_);
   readFd_ = writeFd_ = -1;
   pending_.clear();
-  if (!reason.empty()) std::fprintf(stderr, "%s: %s: %s\n", port_.c_str(), description_.c_str(), reason.c_str());
+  if (!reason.empty()) LineNotice(port_ + ": " + description_ + ": " + reason);
 }
 
 void StreamEndpoint::Configure(const LineFraming& framing) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/host/lines/paced_bytes.h"
 #include "platform/serial/line.h"
@@ -24,6 +25,15 @@ class StreamEndpoint : public LineEndpoint {
   void Pump() override;
   std::string Describe() const override { return description_; }
 
+  // What an idle sleep waits for on the descriptor (poll events: input,
+  // room for held-up output), 0 for nothing: a sleep must not be woken by
+  // a peer that has nothing the program can take yet.
+  virtual short WakeEvents();
+  int ReadFd() const { return readFd_; }
+  int WriteFd() const { return writeFd_; }
+  // Every stream endpoint that exists, for the idle sleep (line_wait.h).
+  static const std::vector<StreamEndpoint*>& All();
+
  protected:
   StreamEndpoint(std::string description, std::string port);
   // Takes ownership of the descriptors (they may be the same), made
@@ -41,7 +51,6 @@ class StreamEndpoint : public LineEndpoint {
   // The framing as the program set it, for endpoints that apply it.
   const LineFraming& Framing() const { return framing_; }
   const std::string& Port() const { return port_; }
-  int ReadFd() const { return readFd_; }
 
  private:
   void Stamp(uint64_t nowUs);

@@ -10,10 +10,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/host/lines/endpoint_kinds.h"
+#include "platform/host/lines/endpoints.h"
 #include "platform/host/lines/stream_endpoint.h"
 
 namespace {
@@ -87,6 +87,12 @@ class TcpEndpoint : public StreamEndpoint {
     return true;
   }
 
+  // A connection being made is complete when the socket can be written.
+  short WakeEvents() override {
+    if (connecting_ && Attached()) return POLLOUT;
+    return StreamEndpoint::WakeEvents();
+  }
+
  protected:
   bool Ready() override {
     if (!connecting_ || !Attached()) return !connecting_ && Attached();
@@ -100,7 +106,7 @@ class TcpEndpoint : public StreamEndpoint {
     std::string error;
     const int fd = StartConnection(address_, error);
     if (fd < 0) {
-      std::fprintf(stderr, "%s: %s\n", Port().c_str(), error.c_str());
+      LineNotice(Port() + ": " + error);
       return false;
     }
     Attach(fd, fd);
