@@ -100,7 +100,7 @@ TEST_F(KeyboardScriptTest, APacedProgrammableKeyWaitsAfterEachByteForItsEcho) {
 // and waits for the handshake ('!A'); Del's string is the disconnect
 // sequence, so it runs "Deconnecte".
 TEST_F(KeyboardScriptTest, DiallingReachesTheDemonstrationAndDelHangsUp) {
-  Run(PastStartup + "{Esc}G3615{Enter}{wait 8000}{idle}{dump home.json}{Del}{idle}");
+  Run(PastStartup + "{Esc}G3615{Enter}{idle}{dump home.json}{Del}{idle}");
   // "Initialise" hangs up, the dialling takes the line, then each pulse
   // breaks and makes it again.
   std::string sent = SentBytes(trace);
