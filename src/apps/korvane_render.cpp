@@ -93,12 +93,15 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o, std::string& error) {
   return true;
 }
 
+// The bytes as the terminal's line gives them at the Minitel's 7 data bits:
+// captures that kept the parity bit in bit 7 read as they did live.
 bool ReadFile(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream s;
   s << in.rdbuf();
   bytes = s.str();
+  for (char& b : bytes) b = static_cast<char>(b & 0x7F);
   return !in.bad();
 }
 
