@@ -14,7 +14,8 @@
 //
 // file:, loop and services deliver at exactly the line's speed in program
 // time; exec:, pty, serial: and tcp: deliver what has arrived in real life,
-// never faster than the line. A peer that goes away leaves the endpoint
+// never faster than the line. Nothing arrives before the program has opened
+// its port (DTR up): what a peer sends earlier waits. A peer that goes away leaves the endpoint
 // quiet with DCD down; raising DTR again (the program reopening its port)
 // reconnects it.
 #pragma once

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/bios/clock.h"
 #include "platform/host/lines/endpoints.h"
 
 namespace {
@@ -89,12 +90,16 @@ void StreamEndpoint::Stamp(uint64_t nowUs) {
   unstamped_.clear();
 }
 
+// What the peer sends before the program has opened its port (DTR up)
+// waits: a UART still being programmed would garble it.
 std::optional<uint8_t> StreamEndpoint::Receive(uint64_t nowUs) {
+  if (!dtr_) return std::nullopt;
   Stamp(nowUs);
   return input_.Pop(nowUs);
 }
 
 uint64_t StreamEndpoint::NextArrival(uint64_t nowUs) {
+  if (!dtr_) return NoEvent;
   Stamp(nowUs);
   return input_.NextDue();
 }

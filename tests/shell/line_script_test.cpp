@@ -1,0 +1,347 @@
+// The lines through the whole program, headless on the virtual clock: what
+// each kind of endpoint brings reaches the screen and what is typed reaches
+// the peer; dialling through the virtual Minitel; peers that fail, go away,
+// flood; a stream of full pages at 9600 bit/s.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <termios.h>
+
+#include <algorithm>
+#include <random>
+#include <thread>
+
+#include "shell/line_peers.h"
+#include "shell/line_trace.h"
+#include "support/run_program.h"
+
+namespace {
+
+// The two start-up pages each wait for a key.
+const std::string PastStartup = "{Enter}{Enter}";
+const std::string Envoi = "\x13\x41";  // Enter with the shipped key strings
+const std::string Connect = "\x1B\x39\x68", Disconnect = "\x1B\x39\x67";
+const char* const Farewell = "\nMerci d'avoir utilisé Korvane v1.2 \n\n\n";
+
+class LineScriptTest : public ::testing::Test {
+ protected:
+  ProgramRun Run(const std::string& keys, std::vector<std::string> options) {
+    options.insert(options.end(), {"--trace", "trace.txt"});
+    ProgramRun run = RunKorvane(dir.path(), keys, options);
+    trace = ReadTrace(dir.file("trace.txt"));
+    return run;
+  }
+  std::vector<std::string> Rows(const std::string& dump) { return DumpRows(dir.file(dump)); }
+  std::string Screen(const std::string& dump) { return Joined(Rows(dump)); }
+  std::string Received() const {
+    std::string s;
+    for (const TraceRun& r : trace)
+      if (!r.sent) s += r.bytes;
+    return s;
+  }
+
+  TempDir dir{false};
+  std::vector<TraceRun> trace;
+};
+
+// Without a modem file nothing is sent at start-up and nothing received is
+// discarded: the peer's first bytes are the page.
+TEST_F(LineScriptTest, AFilePageAppearsOnTheScreen) {
+  WriteConfig(dir);
+  const std::string page = "\x0C\x1B\x41Page d'un fichier\r\n\x1B\x42" "en deux couleurs";
+  WriteWholeFile(dir.file("page.vdt"), page);
+  ProgramRun run = Run(PastStartup + "{idle}{dump page.json}", {"--com2", "file:page.vdt"});
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(Received(), page);
+  std::vector<std::string> rows = Rows("page.json");
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[1].substr(0, 17), "Page d'un fichier");
+  EXPECT_EQ(rows[2].substr(0, 16), "en deux couleurs");
+}
+
+TEST_F(LineScriptTest, WhatIsTypedOnLoopComesBackAndIsDrawn) {
+  WriteConfig(dir);
+  ProgramRun run = Run(PastStartup + "Bonjour{idle}{dump loop.json}", {"--com2", "loop"});
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(SentBytes(trace), "Bonjour");
+  EXPECT_EQ(Received(), "Bonjour");
+  EXPECT_EQ(Rows("loop.json").at(1).substr(0, 7), "Bonjour");
+}
+
+// A service of a few lines of sh: a page, then "Recu: " and each message
+// the user ends with ENVOI.
+const char* const ExecService = R"sh(printf '\014Service exec\r\n'
+text=''
+while c=$(dd bs=1 count=1 2>/dev/null | od -An -to1 | tr -d ' \n'); [ -n "$c" ]; do
+  case $c in
+    023) sep=1 ;;
+    101) if [ -n "$sep" ]; then printf '\r\nRecu: %s' "$text"; text=''; sep=''; else text="${text}A"; fi ;;
+    *) sep=''; text="$text$(printf "\\$c")" ;;
+  esac
+done
+)sh";
+
+TEST_F(LineScriptTest, AnExecServiceReceivesWhatIsTypedAndAnswers) {
+  WriteConfig(dir);
+  WriteWholeFile(dir.file("service.sh"), ExecService);
+  // The peer lives in real time: the waits give it real time to answer.
+  ProgramRun run =
+      Run(PastStartup + "{wait 300}bonjour{Enter}{wait 1500}{dump exec.json}", {"--com2", "exec:sh service.sh"});
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(SentBytes(trace), "bonjour" + Envoi);
+  std::vector<std::string> rows = Rows("exec.json");
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[1].substr(0, 12), "Service exec");
+  EXPECT_EQ(rows[3].substr(0, 13), "Recu: bonjour") << Joined(rows);
+}
+
+// The program's UART settings reach the device's termios; a pseudo-terminal
+// keeps 8 bits without parity whatever it is told, the kind of parity and the
+// stop bits it keeps.
+TEST_F(LineScriptTest, SerialOnAPseudoTerminalCarriesBothWaysWithTheUartSettings) {
+  struct Case {
+    std::map<int, std::string> config;
+    speed_t speed;
+    tcflag_t parity;
+    bool twoStops;
+  } cases[] = {
+      {{}, B1200, 0, false},  // shipped: 1200 bit/s, 7 bits, even parity, 1 stop bit
+      {{{CfgSpeed, "4800"}, {CfgParity, "O"}, {CfgStopBits, "2"}, {CfgDataBits, "8"}}, B4800, PARODD, true},
+  };
+  for (const Case& c : cases) {
+    WriteConfig(dir, c.config);
+    PtyPair pair;
+    std::string typed;
+    termios seen{};
+    bool viewed = false;
+    std::thread peer([&] {
+      typed = ReadUntil(pair.master, "abc" + Envoi);
+      const int view = open(pair.slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+      viewed = view >= 0 && tcgetattr(view, &seen) == 0;
+      if (view >= 0) close(view);
+      WriteAll(pair.master, "\x0CPar le port serie");
+    });
+    ProgramRun run = Run(PastStartup + "abc{Enter}{wait 1500}{dump serial.json}", {"--com2", "serial:" + pair.slave});
+    peer.join();
+    ASSERT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(typed, "abc" + Envoi);
+    ASSERT_TRUE(viewed);
+    EXPECT_EQ(cfgetospeed(&seen), c.speed);
+    EXPECT_EQ(seen.c_cflag & (PARODD | CMSPAR), c.parity);
+    EXPECT_EQ((seen.c_cflag & CSTOPB) != 0, c.twoStops);
+    EXPECT_EQ(seen.c_lflag & (ICANON | ECHO), 0u) << "raw";
+    EXPECT_EQ(Rows("serial.json").at(1).substr(0, 17), "Par le port serie");
+  }
+}
+
+TEST_F(LineScriptTest, TcpToALoopbackServerCarriesAPageAndTheAnswers) {
+  WriteConfig(dir);
+  LoopbackServer server;
+  std::string typed;
+  std::thread service([&] {
+    const int fd = server.Accept();
+    if (fd < 0) return;
+    WriteAll(fd, "\x0CService TCP\r\n");
+    typed = ReadUntil(fd, Envoi);
+    WriteAll(fd, "Recu: " + typed.substr(0, typed.find(Envoi)));
+    ReadUntil(fd, "until the program hangs up");
+    close(fd);
+  });
+  ProgramRun run = Run(PastStartup + "{wait 300}salut{Enter}{wait 1500}{dump tcp.json}", {"--com2", server.Endpoint()});
+  service.join();
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(typed, "salut" + Envoi);
+  std::vector<std::string> rows = Rows("tcp.json");
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[1].substr(0, 11), "Service TCP");
+  EXPECT_EQ(rows[2].substr(0, 11), "Recu: salut") << Joined(rows);
+}
+
+// One character at 1200 bit/s with 7 data bits, parity and a stop bit.
+constexpr double CharacterMs = 10.0 * 1000 / 1200;
+
+// Entry G, 3615, Enter: "Compose" in the shipped M1B.MOD dials by pulses and
+// waits for the handshake. LinkSendByte returns once its byte is in the
+// UART's holding register, so each wait starts while characters are still
+// going out: with tdcx 0 the six characters of a pulse leave back to back.
+TEST_F(LineScriptTest, Dialling3615ShowsTheDemonstrationWithThePulsesOfTheTimings) {
+  struct Case {
+    int tcnx, tdcx, tatt;
+    double pulseMs;  // from one disconnect sequence to the next, in a digit
+    double breakMs;  // from a disconnect sequence to its connect (0: one run)
+  } cases[] = {
+      {100, 0, 500, 100 + 4 * CharacterMs, 0},
+      {60, 30, 300, 60 + 30 + 2 * CharacterMs, 30 + CharacterMs},
+  };
+  CopyShipped(dir, "M1B.MOD");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tcnx);
+    WriteConfig(dir, {{CfgTcnx, std::to_string(c.tcnx)}, {CfgTdcx, std::to_string(c.tdcx)},
+                      {CfgTatt, std::to_string(c.tatt)}});
+    ProgramRun run = Run(PastStartup + "{Esc}G3615{Enter}{idle}{dump home.json}", {});
+    ASSERT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_NE(Screen("home.json").find("Bienvenue sur Korvane,"), std::string::npos) << Screen("home.json");
+    EXPECT_NE(run.err.find("COM2: minitel: 3615 -> demo"), std::string::npos) << run.err;
+
+    // The dialling: the line taken, then the pulses, up to the handshake.
+    size_t k = 0;
+    while (k < trace.size() && !(trace[k].sent && trace[k].bytes == Connect)) ++k;
+    ASSERT_LT(k, trace.size()) << "the line is taken";
+    const double seized = static_cast<double>(trace[k].ms);
+    std::vector<double> breaks;
+    for (++k; k < trace.size() && trace[k].sent; ++k) {
+      const TraceRun& r = trace[k];
+      if (r.bytes.starts_with(Disconnect)) {
+        breaks.push_back(static_cast<double>(r.ms));
+        EXPECT_EQ(r.bytes, c.breakMs == 0 ? Disconnect + Connect : Disconnect);
+      } else {
+        ASSERT_EQ(r.bytes, Connect);
+        ASSERT_FALSE(breaks.empty());
+        EXPECT_NEAR(static_cast<double>(r.ms) - breaks.back(), c.breakMs, 1.0);
+      }
+    }
+    ASSERT_FALSE(breaks.empty());
+    EXPECT_NEAR(breaks[0] - seized, 500 + CharacterMs, 1.0);
+    std::vector<int> digits{1};
+    for (size_t i = 1; i < breaks.size(); ++i) {
+      const double gap = breaks[i] - breaks[i - 1];
+      const bool nextDigit = gap > c.pulseMs + c.tatt / 2.0;
+      EXPECT_NEAR(gap, c.pulseMs + (nextDigit ? c.tatt : 0), 1.0) << i;
+      if (nextDigit)
+        digits.push_back(1);
+      else
+        ++digits.back();
+    }
+    EXPECT_EQ(digits, (std::vector<int>{3, 6, 1, 5}));
+
+    // The handshake: 0x13 0x54, the connect sequence, 0x13 0x53.
+    ASSERT_LT(k + 2, trace.size());
+    EXPECT_EQ(trace[k].bytes, "\x13\x54");
+    EXPECT_TRUE(trace[k + 1].sent);
+    EXPECT_EQ(trace[k + 1].bytes, Connect);
+    EXPECT_EQ(trace[k + 2].bytes, "\x13\x53");
+  }
+}
+
+TEST_F(LineScriptTest, AnEndpointThatCannotBeOpenedLeavesThePortEmptyAndTheProgramGoesOn) {
+  uint16_t closedPort;
+  {
+    LoopbackServer gone;
+    closedPort = gone.port;
+  }
+  const std::string refused = "tcp:127.0.0.1:" + std::to_string(closedPort);
+  struct Case {
+    std::string endpoint;
+    const char* why;
+  } cases[] = {
+      {"serial:/dev/korvane-no-such-device", "No such file or directory"},
+      {refused, "refused"},
+      {"file:no-such-page.vdt", "No such file or directory"},
+      {"exec:korvane-no-such-command", "the command could not be started"},
+  };
+  WriteConfig(dir);
+  for (const Case& c : cases) {
+    ProgramRun run = Run(PastStartup + "abc{wait 500}{Esc}P", {"--com2", c.endpoint});
+    EXPECT_EQ(run.exitCode, 0) << c.endpoint << run.err;
+    EXPECT_EQ(run.out, Farewell);
+    const std::string notice = "korvane: COM2: " + c.endpoint + ": ";
+    const size_t at = run.err.find(notice);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.why, at), std::string::npos) << run.err;
+    EXPECT_EQ(Received(), "") << c.endpoint;
+    EXPECT_EQ(SentBytes(trace), "abc") << "sent into nothing, as with no cable";
+  }
+}
+
+TEST_F(LineScriptTest, AServiceThatHangsUpEndsTheCallAndDiallingAgainReconnects) {
+  CopyShipped(dir, "M1B.MOD");
+  WriteConfig(dir);
+  LoopbackServer server;
+  WriteWholeFile(dir.file("numbers.txt"), "3615 " + server.Endpoint() + "\n");
+  int calls = 0;
+  std::thread service([&] {
+    for (const char* page : {"\x0CPremier appel", "\x0CSecond appel"}) {
+      const int fd = server.Accept();
+      if (fd < 0) return;
+      ++calls;
+      WriteAll(fd, page);
+      if (calls == 1)
+        usleep(300000);  // the page is through, then the service hangs up
+      else
+        ReadUntil(fd, "until the program ends");
+      close(fd);
+    }
+  });
+  const std::string dial = "{Esc}G3615{Enter}{wait 3000}";
+  ProgramRun run = Run(PastStartup + dial + "{dump first.json}" + dial + "{dump second.json}",
+                       {"--phonebook", "numbers.txt"});
+  service.join();
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(calls, 2);
+  EXPECT_NE(Screen("first.json").find("Premier appel"), std::string::npos) << Screen("first.json");
+  EXPECT_NE(Screen("second.json").find("Second appel"), std::string::npos) << Screen("second.json");
+  EXPECT_NE(run.err.find("korvane: COM2: " + server.Endpoint() + ": closed"), std::string::npos) << run.err;
+  // Each call: the answer, then the acceptance after the program's connect.
+  size_t answered = 0;
+  for (const TraceRun& r : trace) answered += !r.sent && r.bytes == "\x13\x54";
+  EXPECT_EQ(answered, 2u);
+}
+
+std::string RandomBytes(size_t n, unsigned seed, const std::string& alphabet = "") {
+  std::minstd_rand random(seed);
+  std::string bytes(n, '\0');
+  for (char& b : bytes)
+    b = static_cast<char>(alphabet.empty() ? random() % 256 : alphabet[random() % alphabet.size()]);
+  return bytes;
+}
+
+// Garbage as fast as TCP takes it from the moment of the connection, at 9600
+// bit/s, 8 bits: the program keeps going, and every byte reaches the UART in
+// order, none garbled by a port still being set up; only the ring, while
+// the menu holds reception, may drop some.
+TEST_F(LineScriptTest, AFloodOfGarbageCrashesNothingAndReachesTheUartWhole) {
+  WriteConfig(dir, {{CfgSpeed, "9600"}, {CfgParity, "N"}, {CfgDataBits, "8"}});
+  LoopbackServer server;
+  const std::string garbage = RandomBytes(1 << 20, 3);
+  std::thread flood([&] {
+    const int fd = server.Accept();
+    if (fd < 0) return;
+    for (size_t done = 0; done < garbage.size();) {
+      const ssize_t n = send(fd, garbage.data() + done, garbage.size() - done, MSG_NOSIGNAL);
+      if (n <= 0) break;  // the program has gone
+      done += static_cast<size_t>(n);
+    }
+    close(fd);
+  });
+  ProgramRun run = Run(PastStartup + "{wait 2000}{Esc}{wait 500}P", {"--com2", server.Endpoint()});
+  flood.join();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, Farewell);
+  const std::string received = Received();
+  EXPECT_GT(received.size(), 1500u);
+  const auto differ = std::mismatch(received.begin(), received.end(), garbage.begin());
+  EXPECT_EQ(differ.first - received.begin(), received.end() - received.begin()) << "the first byte that differs";
+}
+
+// Four pages of 8 KB (the form feed and 8191 letters each) at 9600 bit/s,
+// with a receive ring of 1024 bytes and complete emulation: without a
+// positioning code every letter lands where the count of those before it
+// says, so the last page is on the screen exactly only if no byte was lost.
+TEST_F(LineScriptTest, EightKilobytePagesAt9600WithCompleteEmulationLoseNoByte) {
+  WriteConfig(dir, {{CfgSpeed, "9600"}, {CfgInputBuffer, "1024"}, {CfgCompleteEmulation, "1"}});
+  std::string stream, last;
+  for (unsigned page = 0; page < 4; ++page) {
+    last = RandomBytes(8191, page + 1, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    stream += "\x0C" + last;
+  }
+  WriteWholeFile(dir.file("pages.vdt"), stream);
+  ProgramRun run = Run(PastStartup + "{idle}{dump pages.json}", {"--com2", "file:pages.vdt"});
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(Received().size(), stream.size());
+  std::vector<std::string> expected(24, std::string(40, ' '));
+  for (size_t i = 0; i < last.size(); ++i) expected[i / 40 % 24][i % 40] = last[i];
+  std::vector<std::string> rows = Rows("pages.json");
+  ASSERT_EQ(rows.size(), 25u);
+  for (int row = 1; row <= 24; ++row) EXPECT_EQ(rows[row], expected[row - 1]) << row;
+}
+
+}  // namespace
