@@ -1,0 +1,225 @@
+// korvane-render as a user runs it: the corpus in every display kind, bad
+// inputs among good ones, pages split at their separators, the text export,
+// bad command lines, and the same screen model as the live program shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path CorpusPages = fs::path(KORVANE_SHARED_DIR) / "corpus" / "pages";
+
+std::vector<std::string> CorpusFiles() {
+  std::vector<std::string> files;
+  if (fs::is_directory(CorpusPages))
+    for (const auto& entry : fs::directory_iterator(CorpusPages))
+      if (entry.is_regular_file()) files.push_back(entry.path().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Runs korvane-render in directory with these arguments.
+ProgramRun Render(const std::string& directory, const std::vector<std::string>& arguments) {
+  std::string command = "cd " + ShellQuote(directory) + " && timeout 240 " + ShellQuote(KORVANE_RENDER);
+  for (const std::string& a : arguments) command += " " + ShellQuote(a);
+  command += " >.stdout 2>.stderr";
+  int status = std::system(command.c_str());
+  ProgramRun run;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = ReadWholeFile(directory + "/.stdout");
+  run.err = ReadWholeFile(directory + "/.stderr");
+  return run;
+}
+
+// Width and height from a PNG's header; 0 by 0 when it is not a PNG.
+std::pair<uint32_t, uint32_t> PngSize(const std::string& png) {
+  if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1A\n") != 0) return {0, 0};
+  auto be32 = [&](size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(png[at]) << 24 | static_cast<uint8_t>(png[at + 1]) << 16 |
+                                 static_cast<uint8_t>(png[at + 2]) << 8 | static_cast<uint8_t>(png[at + 3]));
+  };
+  return {be32(16), be32(20)};
+}
+
+struct Kind {
+  const char* kind;
+  const char* columns;
+  uint32_t width, height;
+};
+
+class CorpusInEveryKind : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(CorpusInEveryKind, EveryPageGivesAPictureOfTheKindsSize) {
+  const Kind& k = GetParam();
+  std::vector<std::string> pages = CorpusFiles();
+  ASSERT_FALSE(pages.empty()) << "no corpus under " << KORVANE_SHARED_DIR;
+  TempDir dir(false);
+  std::vector<std::string> arguments = {"--kind", k.kind, "--columns", k.columns, "-o", "out"};
+  arguments.insert(arguments.end(), pages.begin(), pages.end());
+  ProgramRun run = Render(dir.path(), arguments);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (const std::string& page : pages) {
+    std::string png = dir.file("out/" + fs::path(page).filename().string() + ".png");
+    auto [width, height] = PngSize(ReadWholeFile(png));
+    ASSERT_EQ(width, k.width) << png;
+    ASSERT_EQ(height, k.height) << png;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CorpusInEveryKind,
+                         ::testing::Values(Kind{"EGA", "40", 320, 200}, Kind{"EGA", "80", 640, 200},
+                                           Kind{"CGA", "40", 320, 200}, Kind{"CGA", "80", 640, 200},
+                                           Kind{"TEXTE", "40", 320, 400}, Kind{"TEXTE", "80", 640, 400},
+                                           Kind{"AMSTRAD", "40", 640, 200}, Kind{"AMSTRAD", "80", 640, 200}),
+                         [](const auto& info) { return std::string(info.param.kind) + info.param.columns; });
+
+TEST(Render, AFileThatFailsIsNamedAndTheOthersAreStillRendered) {
+  TempDir dir(false);
+  WriteWholeFile(dir.file("GOOD1"), "\x0C" "Un");
+  WriteWholeFile(dir.file("EMPTY"), "");
+  fs::create_directory(dir.file("FOLDER"));
+  WriteWholeFile(dir.file("GOOD2"), "\x0C" "Deux");
+  ProgramRun run = Render(dir.path(), {"--format", "txt", "-o", "out", "GOOD1", "EMPTY", "MISSING", "FOLDER", "GOOD2"});
+  EXPECT_EQ(run.exitCode, 1);
+  for (const char* bad : {"EMPTY", "MISSING", "FOLDER"}) {
+    EXPECT_NE(run.err.find(std::string(bad) + ":"), std::string::npos) << bad << " in: " << run.err;
+    EXPECT_FALSE(fs::exists(dir.file(std::string("out/") + bad + ".txt"))) << bad;
+  }
+  EXPECT_EQ(ReadWholeFile(dir.file("out/GOOD1.txt")).substr(0, 4), "\nUn\n");
+  EXPECT_EQ(ReadWholeFile(dir.file("out/GOOD2.txt")).substr(0, 6), "\nDeux\n");
+
+  ProgramRun alone = Render(dir.path(), {"-o", "empty.png", "EMPTY"});
+  EXPECT_EQ(alone.exitCode, 1);
+  EXPECT_NE(alone.err.find("EMPTY"), std::string::npos) << alone.err;
+}
+
+// The text export: 25 lines, the status row first, without trailing blanks;
+// mosaics and the covered cells of enlarged characters are blanks, an
+// enlarged character counts at its top left, accents and G2 specials read
+// as what they show.
+TEST(Render, TextOutputIsThePageAsText) {
+  TempDir dir(false);
+  const std::string page =
+      "\x0C" "Bonjour \x19\x42" "e\x19\x2E" "\x1F\x43\x41\x1B\x4E" "AB\x0E" "\x7F\x7F\x0F" "x  "
+      "\x1F\x45\x43\x1B\x4F" "Z\x1F\x58\x41" "fin\x1F\x40\x41" "statut\x0A";
+  WriteWholeFile(dir.file("PAGE"), page);
+  ProgramRun run = Render(dir.path(), {"--format", "txt", "-o", "page.txt", "PAGE"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::string expected = "statut\nBonjour é>\n\nA B   x\n  Z\n";
+  for (int row = 5; row <= 23; ++row) expected += "\n";
+  expected += "fin\n";
+  EXPECT_EQ(ReadWholeFile(dir.file("page.txt")), expected);
+}
+
+TEST(Render, PagesAreSplitBeforeEachSeparator) {
+  TempDir dir(false);
+  WriteWholeFile(dir.file("SERIES"), "\x0C" "un" "\x0C" "deux" "\x0C\x0C" "trois");
+  WriteWholeFile(dir.file("NOSEP"), "avant" "\x0C" "apres");
+  ProgramRun run = Render(dir.path(), {"--pages", "--format", "txt", "-o", "out", "SERIES", "NOSEP"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  auto row1 = [&](const std::string& name) {
+    std::string text = ReadWholeFile(dir.file("out/" + name));
+    return text.substr(1, text.find('\n', 1) - 1);
+  };
+  // A page's first byte is kept even when it is a separator: two in a row
+  // start one page, not an empty one.
+  EXPECT_EQ(row1("SERIES.001.txt"), "un");
+  EXPECT_EQ(row1("SERIES.002.txt"), "deux");
+  EXPECT_EQ(row1("SERIES.003.txt"), "trois");
+  EXPECT_FALSE(fs::exists(dir.file("out/SERIES.004.txt")));
+  EXPECT_EQ(row1("NOSEP.001.txt"), "avant");
+  EXPECT_EQ(row1("NOSEP.002.txt"), "apres");
+
+  // Without --pages the file is one stream: its last page shows.
+  run = Render(dir.path(), {"--format", "txt", "-o", "whole.txt", "SERIES"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadWholeFile(dir.file("whole.txt")).substr(0, 7), "\ntrois\n");
+}
+
+TEST(Render, BadCommandLinesExitWithCodeTwoAndSayWhy) {
+  TempDir dir(false);
+  WriteWholeFile(dir.file("PAGE"), "\x0C" "x");
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* named;
+  } cases[] = {
+      {{"--kind", "VGA", "PAGE"}, "VGA"},
+      {{"--columns", "60", "PAGE"}, "60"},
+      {{"--format", "gif", "PAGE"}, "gif"},
+      {{"--bogus", "PAGE"}, "--bogus"},
+      {{"PAGE", "-o"}, "-o"},
+      {{}, "no page file"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run = Render(dir.path(), c.arguments);
+    EXPECT_EQ(run.exitCode, 2) << c.named;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("usage:"), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(dir.file("PAGE.png")));
+}
+
+// The live program and korvane-render give the same screen model for a page.
+// The program opens its port at start-up, and what arrives while the start-up
+// pages wait for their keys is drawn over them and then cleared; so the page
+// comes after two seconds of NUL bytes, which the decoder ignores, and reaches
+// a page already in emulation. The status row is left out: it is the
+// program's own, where its messages show, not the page's alone.
+TEST(Render, JsonMatchesWhatTheLiveProgramDumps) {
+  const char* pages[] = {"cquest_ARBO_GRAPHITEXT_E.DEMO4", "cquest_ARBO_PLC3_E.P.TABLEAU",
+                         "cquest_JEUX_JACK_E.CASINO2", "Micro-Serveurs_BIGAPPLE_E.My"};
+  const struct {
+    bool complete;
+    const char* renderOption;
+  } modes[] = {{true, nullptr}, {false, "--fast"}};
+  TempDir dir(false);
+  for (const char* name : {"KORVANE.CFG", "KORVANE.TCH", "M1B.MOD"})
+    fs::copy_file(fs::path(KORVANE_SOURCE_DIR) / "data" / name, dir.file(name));
+  std::string config = ReadWholeFile(dir.file("KORVANE.CFG"));
+  for (const auto& mode : modes) {
+    // Line 26 of the configuration is "Emulation complète" (1) or "rapide" (0).
+    size_t at = 0;
+    for (int line = 1; line < 26; ++line) at = config.find("\r\n", at) + 2;
+    config[at] = mode.complete ? '1' : '0';
+    WriteWholeFile(dir.file("KORVANE.CFG"), config);
+    for (const char* page : pages) {
+      SCOPED_TRACE(std::string(page) + (mode.complete ? ", complete" : ", rapid"));
+      std::string bytes = ReadWholeFile((CorpusPages / page).string());
+      ASSERT_FALSE(bytes.empty());
+      WriteWholeFile(dir.file("LINE"), std::string(240, '\0') + bytes);
+      ProgramRun live = RunKorvane(dir.path(), "{Enter}{Enter}{idle}{dump live.json}", {"--com2", "file:LINE"});
+      ASSERT_EQ(live.exitCode, 3) << live.err;
+      std::vector<std::string> arguments = {"--format", "json", "-o", "render.json", (CorpusPages / page).string()};
+      if (mode.renderOption) arguments.insert(arguments.begin(), mode.renderOption);
+      ProgramRun render = Render(dir.path(), arguments);
+      ASSERT_EQ(render.exitCode, 0) << render.err;
+
+      // One line for the cursor, one for "rows", then one per row.
+      auto lines = [](const std::string& json) {
+        std::vector<std::string> v;
+        for (size_t start = 0, end; start < json.size(); start = end + 1) {
+          end = json.find('\n', start);
+          if (end == std::string::npos) end = json.size();
+          v.push_back(json.substr(start, end - start));
+        }
+        return v;
+      };
+      std::vector<std::string> a = lines(ReadWholeFile(dir.file("live.json")));
+      std::vector<std::string> b = lines(ReadWholeFile(dir.file("render.json")));
+      ASSERT_GE(a.size(), 27u);
+      ASSERT_GE(b.size(), 27u);
+      EXPECT_EQ(a[0], b[0]);  // the cursor
+      for (int row = 1; row <= 24; ++row) EXPECT_EQ(a[2 + row], b[2 + row]) << "row " << row;
+    }
+  }
+}
+
+}  // namespace
