@@ -30,6 +30,7 @@ uint64_t SleepWatchingLines(uint64_t us) {
   const timespec span{static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
   // A signal ends the sleep early, like input: the caller just looks again.
   if (ppoll(fds.data(), fds.size(), &span, nullptr) == 0) return us;
+  for (StreamEndpoint* endpoint : StreamEndpoint::All()) endpoint->Woken();
   const auto slept = std::chrono::steady_clock::now() - start;
   const auto sleptUs = std::chrono::duration_cast<std::chrono::microseconds>(slept).count();
   return std::min<uint64_t>(us, static_cast<uint64_t>(sleptUs));

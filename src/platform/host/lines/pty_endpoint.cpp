@@ -23,11 +23,6 @@ class PtyEndpoint : public StreamEndpoint {
     Attach(master, master);
   }
 
-  void Pump() override {
-    pollfd poller{ReadFd(), POLLIN, 0};
-    if (Attached() && poll(&poller, 1, 0) >= 0) peer_ = (poller.revents & POLLHUP) == 0;
-    StreamEndpoint::Pump();
-  }
   void Send(uint8_t byte, uint64_t nowUs) override {
     if (peer_) StreamEndpoint::Send(byte, nowUs);
   }
@@ -35,6 +30,10 @@ class PtyEndpoint : public StreamEndpoint {
   short WakeEvents() override { return peer_ ? StreamEndpoint::WakeEvents() : 0; }
 
  protected:
+  void LookAtPeer() override {
+    pollfd poller{ReadFd(), POLLIN, 0};
+    if (Attached() && poll(&poller, 1, 0) >= 0) peer_ = (poller.revents & POLLHUP) == 0;
+  }
   bool Ready() override { return peer_; }
   // EIO on the master only means the slave was closed: wait for the next one.
   void ReadEnded(int error) override {

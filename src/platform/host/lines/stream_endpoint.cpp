@@ -21,6 +21,8 @@ namespace {
 // would lose them.
 constexpr size_t InputLimit = 65536;
 constexpr size_t OutputLimit = 1 << 20;
+// A character at 9600 bit/s takes a little longer.
+constexpr std::chrono::microseconds PumpQuiet{1000};
 
 std::vector<StreamEndpoint*> Endpoints;
 
@@ -126,6 +128,10 @@ void StreamEndpoint::Flush() {
 }
 
 void StreamEndpoint::Pump() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now < quietUntil_) return;
+  quietUntil_ = now + PumpQuiet;
+  LookAtPeer();
   if (!Attached() || !Ready()) return;
   Flush();
   while (Attached() && unstamped_.size() + input_.Size() < InputLimit) {
@@ -133,6 +139,7 @@ void StreamEndpoint::Pump() {
     const ssize_t n = read(readFd_, chunk, sizeof chunk);
     if (n > 0) {
       unstamped_.append(chunk, static_cast<size_t>(n));
+      quietUntil_ = {};  // there may be more
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {

@@ -3,6 +3,7 @@
 // non-blocking and made in Pump; a received byte is stamped with the program
 // time at which the UART first asks after it, and then paced by the line.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,8 +23,13 @@ class StreamEndpoint : public LineEndpoint {
   uint64_t NextArrival(uint64_t nowUs) override;
   // All lines up while the peer is there.
   ModemLines Status() override;
+  // Reads and writes the descriptors. While the host has nothing for it,
+  // at most once per PumpQuietNs: a system call at every interrupt point
+  // would cost more than the program's own work.
   void Pump() override;
   std::string Describe() const override { return description_; }
+  // A sleep ended by the descriptors: the next pump looks at once.
+  void Woken() { quietUntil_ = {}; }
 
   // What an idle sleep waits for on the descriptor (poll events: input,
   // room for held-up output), 0 for nothing: a sleep must not be woken by
@@ -48,6 +54,8 @@ class StreamEndpoint : public LineEndpoint {
   virtual bool Reconnect() { return false; }
   // A read found the end of the stream or an error (errno in error).
   virtual void ReadEnded(int error);
+  // Looks at the peer before each pump that reaches the host.
+  virtual void LookAtPeer() {}
   // The framing as the program set it, for endpoints that apply it.
   const LineFraming& Framing() const { return framing_; }
   const std::string& Port() const { return port_; }
@@ -62,4 +70,5 @@ class StreamEndpoint : public LineEndpoint {
   std::string unstamped_;  // read from the host, not yet seen by the UART
   std::string pending_;    // sent by the program, not yet taken by the host
   bool dtr_ = false;
+  std::chrono::steady_clock::time_point quietUntil_{};
 };
