@@ -97,7 +97,7 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o, std::string& error) {
 // captures that kept the parity bit in bit 7 read as they did live.
 bool ReadFile(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in || std::filesystem::is_directory(path)) return false;  // a folder opens, then reads as nothing
   std::ostringstream s;
   s << in.rdbuf();
   bytes = s.str();

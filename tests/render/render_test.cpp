@@ -89,9 +89,13 @@ TEST(Render, AFileThatFailsIsNamedAndTheOthersAreStillRendered) {
   WriteWholeFile(dir.file("GOOD2"), "\x0C" "Deux");
   ProgramRun run = Render(dir.path(), {"--format", "txt", "-o", "out", "GOOD1", "EMPTY", "MISSING", "FOLDER", "GOOD2"});
   EXPECT_EQ(run.exitCode, 1);
-  for (const char* bad : {"EMPTY", "MISSING", "FOLDER"}) {
-    EXPECT_NE(run.err.find(std::string(bad) + ":"), std::string::npos) << bad << " in: " << run.err;
-    EXPECT_FALSE(fs::exists(dir.file(std::string("out/") + bad + ".txt"))) << bad;
+  const struct {
+    const char* file;
+    const char* message;
+  } bad[] = {{"EMPTY", "EMPTY: empty file"}, {"MISSING", "MISSING: cannot be read"}, {"FOLDER", "FOLDER: cannot be read"}};
+  for (const auto& b : bad) {
+    EXPECT_NE(run.err.find(b.message), std::string::npos) << b.message << " in: " << run.err;
+    EXPECT_FALSE(fs::exists(dir.file(std::string("out/") + b.file + ".txt"))) << b.file;
   }
   EXPECT_EQ(ReadWholeFile(dir.file("out/GOOD1.txt")).substr(0, 4), "\nUn\n");
   EXPECT_EQ(ReadWholeFile(dir.file("out/GOOD2.txt")).substr(0, 6), "\nDeux\n");
