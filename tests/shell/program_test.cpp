@@ -23,6 +23,16 @@ TEST(Program, EntryNWritesTheDefaultConfiguration) {
   EXPECT_EQ(ReadWholeFile(dir.file("KORVANE.CFG")), DefaultFile);
 }
 
+TEST(Program, TheHangUpAtTheEndReachesTheLineWhole) {
+  TempDir dir(false);
+  std::filesystem::copy_file(std::string(KORVANE_SOURCE_DIR) + "/data/M1B.MOD", dir.file("M1B.MOD"));
+  ProgramRun run = RunKorvane(dir.path(), "{Enter}{Enter}{Esc}P", {"--trace", "t.txt"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::string trace = ReadWholeFile(dir.file("t.txt"));
+  ASSERT_GE(trace.size(), 11u);
+  EXPECT_EQ(trace.substr(trace.size() - 11), "> 1B 39 67\n") << trace;
+}
+
 TEST(Program, AScriptThatEndsWhileTheProgramWaitsEndsWithCodeThree) {
   TempDir dir(false);
   ProgramRun run = RunKorvane(dir.path(), "{Enter}{Enter}", {"--snapshot", "end.png", "--screen-dump", "end.json"});

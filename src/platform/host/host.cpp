@@ -37,6 +37,7 @@ void OfferKeys() {
 bool IdlePoll() { return !scripted || ScriptIdle(); }
 
 void EndOfProgram(int) {
+  UartsFinishSending();
   if (!options.snapshot.empty() && !WriteSnapshot(options.snapshot))
     std::fprintf(stderr, "korvane: cannot write the snapshot %s\n", options.snapshot.c_str());
   if (!options.screenDump.empty() && !WriteScreenDump(options.screenDump))

@@ -102,6 +102,9 @@ struct Uart8250 {
 Uart8250 uarts[UartCount];
 UartTraceFunction trace = nullptr;
 
+// A character slower than this (a divisor of 0) is not waited for at the end.
+constexpr uint64_t MaxFinishUs = 1000000;
+
 uint64_t CeilUs(uint64_t ns) { return (ns + 999) / 1000; }
 
 uint8_t DataBits(const Uart8250& u) { return static_cast<uint8_t>(5 + (u.lcr & LcrWordLength)); }
@@ -417,6 +420,20 @@ void UartPlug(int index, std::unique_ptr<LineEndpoint> endpoint) {
 
 LineEndpoint* UartEndpoint(int index) {
   return index >= 0 && index < UartCount ? uarts[index].endpoint.get() : nullptr;
+}
+
+void UartsFinishSending() {
+  // THR, then the shift register: two characters at the most per UART.
+  for (int round = 0; round < 2; ++round) {
+    uint64_t until = 0;
+    for (Uart8250& u : uarts) {
+      Advance(u, ProgramTimeUs() * 1000);
+      if (u.shifting) until = std::max(until, CeilUs(u.shiftDoneNs));
+    }
+    if (until == 0 || until - ProgramTimeUs() > MaxFinishUs) break;
+    while (ProgramTimeUs() < until) IdleUntil(until);
+  }
+  ServiceUarts();
 }
 
 void UartSetTrace(UartTraceFunction function) { trace = function; }

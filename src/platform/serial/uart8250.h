@@ -27,6 +27,10 @@ constexpr int UartIrq[UartCount] = {4, 3, 4, 3};
 // source; every port starts with nothing plugged in.
 void UartsReset();
 
+// At the program's end: what the UARTs still hold is shifted out onto the
+// lines, as the hardware goes on sending once the program has gone.
+void UartsFinishSending();
+
 // Plugs an endpoint into COM(index + 1); null unplugs.
 void UartPlug(int index, std::unique_ptr<LineEndpoint> endpoint);
 LineEndpoint* UartEndpoint(int index);
