@@ -17,36 +17,14 @@ class LinkTest : public ::testing::Test {
   void SetUp() override {
     PowerOnVirtualPc();
     DosStartDirectories();  // C:\ is the test's directory
-    Config.port = 2;
-    Config.speed = 1200;
-    Config.parity = 'E';
-    Config.stopBits = 1;
-    Config.dataBits = 7;
-    Config.sendPacing = SendPacingNone;
-    Config.outputBufferSize = 1024;
-    Config.inputBufferSize = 1024;
-    Config.portBase[1] = 0x3F8;
-    Config.portBase[2] = 0x2F8;
-    Config.portBase[3] = 0x3E8;
-    Config.portBase[4] = 0x2E8;
+    SetDefaults();  // no configuration file here: the defaults
     Config.modemFileName = "TEST.MOD";
-    Config.charDelay = 150;
-    Config.tcnx = 100;
-    Config.tdcx = 0;
-    Config.tatt = 500;
-    Config.portIrq[1] = 4;
-    Config.portIrq[2] = 3;
-    Config.portIrq[3] = 3;
-    Config.portIrq[4] = 3;
-    Config.irqShared[0] = Config.irqShared[1] = false;
-    DelaiValue = 200;
     CaptureMode = CaptureModeNone;
-    AllocatePageBuffer();
     line = PlugFakeLine(1);
   }
   void TearDown() override {
     LinkClose();
-    ReleasePageBuffer();
+    ReleaseSettingsStorage();
   }
 
   void WriteModemFile(const std::string& content) { WriteWholeFile(dir.file("TEST.MOD"), content); }
