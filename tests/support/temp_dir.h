@@ -37,6 +37,11 @@ class TempDir {
   std::filesystem::path previous_;
 };
 
+// A path of its own for a scratch file: tests run side by side in processes.
+inline std::string UniqueTempPath(const std::string& name) {
+  return std::filesystem::temp_directory_path().string() + "/korvane-" + std::to_string(getpid()) + "-" + name;
+}
+
 inline std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;

@@ -1,3 +1,4 @@
+#include "support/temp_dir.h"
 #include "services/demo/demo_service.h"
 
 #include <gtest/gtest.h>
@@ -153,7 +154,7 @@ TEST(DemoPages, EveryPageFitsTheScreen) {
 
 TEST(DemoThroughTheMinitel, AnyNumberReachesTheDemonstration) {
   RegisterDemoService();
-  const std::string path = ::testing::TempDir() + "empty-book.txt";
+  const std::string path = UniqueTempPath("empty-book.txt");
   std::ofstream(path) << "# nothing\n";
   std::string error;
   ASSERT_TRUE(LoadPhonebook(path, error)) << error;

@@ -1,3 +1,4 @@
+#include "support/temp_dir.h"
 #include "platform/host/lines/endpoints.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 namespace {
 
 std::string TempFile(const std::string& name, const std::string& content) {
-  const std::string path = ::testing::TempDir() + name;
+  const std::string path = UniqueTempPath(name);
   std::ofstream(path, std::ios::binary) << content;
   return path;
 }

@@ -1,3 +1,4 @@
+#include "support/temp_dir.h"
 #include "platform/host/lines/minitel_modem.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ class Recorder : public ServiceEndpoint {
 };
 
 void Phonebook(const std::string& content) {
-  const std::string path = ::testing::TempDir() + "minitel-book.txt";
+  const std::string path = UniqueTempPath("minitel-book.txt");
   std::ofstream(path) << content;
   std::string error;
   ASSERT_TRUE(LoadPhonebook(path, error)) << error;

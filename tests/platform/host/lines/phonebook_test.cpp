@@ -1,3 +1,4 @@
+#include "support/temp_dir.h"
 #include "platform/host/lines/phonebook.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 namespace {
 
 std::string Write(const std::string& name, const std::string& content) {
-  const std::string path = ::testing::TempDir() + name;
+  const std::string path = UniqueTempPath(name);
   std::ofstream(path, std::ios::binary) << content;
   return path;
 }

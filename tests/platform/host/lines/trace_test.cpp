@@ -1,3 +1,4 @@
+#include "support/temp_dir.h"
 #include "platform/host/lines/trace.h"
 
 #include <gtest/gtest.h>
@@ -45,9 +46,9 @@ TEST(Trace, OneLinePerRunOfBytesInOneDirection) {
   ResetInterrupts();
   PicReset();
   UartsReset();
-  const std::string page = ::testing::TempDir() + "trace-page.vdt";
+  const std::string page = UniqueTempPath("trace-page.vdt");
   std::ofstream(page) << "ABC";
-  const std::string path = ::testing::TempDir() + "trace.txt";
+  const std::string path = UniqueTempPath("trace.txt");
   std::string error;
   ASSERT_TRUE(StartTrace(path, error)) << error;
   UartPlug(1, OpenEndpoint("file:" + page, error));
