@@ -27,12 +27,13 @@ namespace {
 enum MainMenuEntry {
   EntryDial = 7,
   EntryProgKeys = 9,
-  EntryExit = 16,
   EntrySaveConfiguration = 14,
   EntryHelp = 15,
+  EntryExit = 16,
 };
 
-const char* const MainMenuTexts[16] = {
+constexpr int MainMenuEntries = 16;
+const char* const MainMenuTexts[MainMenuEntries] = {
     "A Répertoire des numéros", "B Sauvegarde de pages",    "C Consultation de pages",
     "D Impression de page",     "E Configure port et modem", "F Configure l'émulation",
     "G Compose un numéro",      "H Horloge et alarmes",      "I Touches programmables",
@@ -72,9 +73,9 @@ void StartUp() {
 
 // Returns false when the user leaves the program.
 bool MainMenu() {
-  for (int i = 1; i <= 16; ++i) MenuItems[i] = Cp437(MainMenuTexts[i - 1]);
+  for (int i = 1; i <= MainMenuEntries; ++i) MenuItems[i] = Cp437(MainMenuTexts[i - 1]);
   DrawFrame(4, 4, 35, 21, 4);
-  RunMenu(5, 5, 16, 30, LastChoice[SlotMainMenu], 4);
+  RunMenu(5, 5, MainMenuEntries, 30, LastChoice[SlotMainMenu], 4);
   if (MenuResult != 0) LastChoice[SlotMainMenu] = MenuResult;
   switch (MenuResult) {
     case 0:
