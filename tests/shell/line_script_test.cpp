@@ -286,8 +286,8 @@ TEST_F(LineScriptTest, AServiceThatHangsUpEndsTheCallAndDiallingAgainReconnects)
   EXPECT_EQ(answered, 2u);
 }
 
-std::string RandomBytes(size_t n, unsigned seed, const std::string& alphabet = "") {
-  std::minstd_rand random(seed);
+std::string RandomBytes(size_t n, unsigned start, const std::string& alphabet = "") {
+  std::minstd_rand random(start);
   std::string bytes(n, '\0');
   for (char& b : bytes)
     b = static_cast<char>(alphabet.empty() ? random() % 256 : alphabet[random() % alphabet.size()]);
