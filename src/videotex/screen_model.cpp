@@ -25,16 +25,8 @@ bool IsDoubleHeight(uint8_t size) { return size == CharacterDoubleHeight || size
 
 // The attributes that positioning, on any row, starts afresh.
 void ResetPositionAttributes() {
-  CurrentAttributes& a = Screen.attributes;
-  a.mosaicMode = false;
-  a.bg = 0;
-  a.fg = 7;
-  a.underline = false;
-  a.size = CharacterNormal;
-  a.inverse = false;
-  a.pendingDelimiter = false;
-  a.masking = false;
-  a.flash = false;
+  ResetAttributes();
+  Screen.attributes.pendingDelimiter = false;
 }
 
 // An ordinary character takes masking, background and underline from the
