@@ -2,6 +2,8 @@
 // pseudo-terminal pair run by the test while the program runs, the shipped
 // files with a few configuration lines changed, and screen dumps read back.
 #pragma once
+#include "support/dump_text.h"
+#include "support/loopback_server.h"
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -48,25 +50,6 @@ enum ConfigLine {
   CfgCompleteEmulation = 26,
 };
 
-// The 25 rows of the "text" array of a screen dump, unescaped.
-inline std::vector<std::string> DumpRows(const std::string& path) {
-  const std::string json = ReadWholeFile(path);
-  std::vector<std::string> rows;
-  size_t at = json.find("\"text\": [");
-  if (at == std::string::npos) return rows;
-  at = json.find('"', at + 9);
-  while (at != std::string::npos) {
-    std::string row;
-    size_t i = at + 1;
-    for (; i < json.size() && json[i] != '"'; ++i) {
-      if (json[i] == '\\') ++i;
-      row += json[i];
-    }
-    rows.push_back(row);
-    at = json.find('"', i + 1);
-  }
-  return rows;
-}
 
 inline std::string Joined(const std::vector<std::string>& rows) {
   std::string all;
@@ -98,32 +81,6 @@ inline bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// A TCP server on 127.0.0.1 for one test, on a port the system chooses.
-struct LoopbackServer {
-  int listener = -1;
-  uint16_t port = 0;
-  LoopbackServer() {
-    listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener, 4);
-    socklen_t size = sizeof address;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
-    port = ntohs(address.sin_port);
-  }
-  ~LoopbackServer() { close(listener); }
-  LoopbackServer(const LoopbackServer&) = delete;
-  LoopbackServer& operator=(const LoopbackServer&) = delete;
-  // The next connection, or -1 after timeoutMs.
-  int Accept(int timeoutMs = 10000) const {
-    pollfd poller{listener, POLLIN, 0};
-    if (poll(&poller, 1, timeoutMs) != 1) return -1;
-    return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-  }
-  std::string Endpoint() const { return "tcp:127.0.0.1:" + std::to_string(port); }
-};
 
 // A pseudo-terminal pair standing in for a serial device and the modem or
 // service behind it: the program opens the slave, the test holds the master.

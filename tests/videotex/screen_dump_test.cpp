@@ -1,4 +1,5 @@
 // The screen-model JSON: its cells, and the page as text.
+#include "support/dump_text.h"
 #include "videotex/screen_dump.h"
 
 #include <vector>
@@ -15,24 +16,6 @@ size_t Count(const std::string& s, const std::string& what) {
   return n;
 }
 
-// The 25 strings of the "text" array, unescaped.
-std::vector<std::string> TextRows(const std::string& json) {
-  std::vector<std::string> rows;
-  size_t at = json.find("\"text\": [");
-  if (at == std::string::npos) return rows;
-  at = json.find('"', at + 9);
-  while (at != std::string::npos) {
-    std::string row;
-    size_t i = at + 1;
-    for (; i < json.size() && json[i] != '"'; ++i) {
-      if (json[i] == '\\') ++i;
-      row += json[i];
-    }
-    rows.push_back(row);
-    at = json.find('"', i + 1);
-  }
-  return rows;
-}
 
 TEST_F(ScreenDumpTest, CellsAndCursor) {
   Feed(Pos(0, 0) + "S" + LF + Pos(3, 2) + ESC + "A" + ESC + "T" + " B" + SO + "#");

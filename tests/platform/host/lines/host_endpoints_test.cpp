@@ -1,5 +1,6 @@
 // Endpoints fed by the host: processes, pseudo-terminals, serial devices
 // and TCP. Real time passes in these tests, a few milliseconds at a time.
+#include "support/loopback_server.h"
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -173,29 +174,6 @@ TEST(SerialEndpoint, AnUnpluggedDeviceGoesQuiet) {
   EXPECT_FALSE(serial->Status().dcd);
 }
 
-// A TCP server on 127.0.0.1 for one test, on a port the system chooses.
-struct LoopbackServer {
-  int listener = -1;
-  uint16_t port = 0;
-  LoopbackServer() {
-    listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener, 4);
-    socklen_t size = sizeof address;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
-    port = ntohs(address.sin_port);
-  }
-  ~LoopbackServer() { close(listener); }
-  int Accept() {
-    pollfd poller{listener, POLLIN, 0};
-    if (poll(&poller, 1, 3000) != 1) return -1;
-    return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-  }
-  std::string Endpoint() const { return "tcp:127.0.0.1:" + std::to_string(port); }
-};
 
 std::string ReadSome(int fd) {
   pollfd poller{fd, POLLIN, 0};
