@@ -27,15 +27,7 @@ std::vector<std::string> CorpusFiles() {
 
 // Runs korvane-render in directory with these arguments.
 ProgramRun Render(const std::string& directory, const std::vector<std::string>& arguments) {
-  std::string command = "cd " + ShellQuote(directory) + " && timeout 240 " + ShellQuote(KORVANE_RENDER);
-  for (const std::string& a : arguments) command += " " + ShellQuote(a);
-  command += " >.stdout 2>.stderr";
-  int status = std::system(command.c_str());
-  ProgramRun run;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadWholeFile(directory + "/.stdout");
-  run.err = ReadWholeFile(directory + "/.stderr");
-  return run;
+  return RunProgram(directory, KORVANE_RENDER, arguments, 240);
 }
 
 // Width and height from a PNG's header; 0 by 0 when it is not a PNG.

@@ -21,12 +21,12 @@ inline std::string ShellQuote(const std::string& s) {
   return q + "'";
 }
 
-inline ProgramRun RunKorvane(const std::string& directory, const std::string& keys,
-                             const std::vector<std::string>& options = {}) {
-  WriteWholeFile(directory + "/.keys", keys);
-  std::string command = "cd " + ShellQuote(directory) + " && timeout 60 " + ShellQuote(KORVANE_BINARY) +
-                        " --video headless --clock virtual --keys .keys";
-  for (const std::string& o : options) command += " " + ShellQuote(o);
+// Runs program with arguments in directory, ended after timeoutSeconds.
+inline ProgramRun RunProgram(const std::string& directory, const std::string& program,
+                             const std::vector<std::string>& arguments, int timeoutSeconds) {
+  std::string command = "cd " + ShellQuote(directory) + " && timeout " + std::to_string(timeoutSeconds) + " " +
+                        ShellQuote(program);
+  for (const std::string& a : arguments) command += " " + ShellQuote(a);
   command += " >.stdout 2>.stderr";
   int status = std::system(command.c_str());
   ProgramRun run;
@@ -34,4 +34,12 @@ inline ProgramRun RunKorvane(const std::string& directory, const std::string& ke
   run.out = ReadWholeFile(directory + "/.stdout");
   run.err = ReadWholeFile(directory + "/.stderr");
   return run;
+}
+
+inline ProgramRun RunKorvane(const std::string& directory, const std::string& keys,
+                             const std::vector<std::string>& options = {}) {
+  WriteWholeFile(directory + "/.keys", keys);
+  std::vector<std::string> arguments = {"--video", "headless", "--clock", "virtual", "--keys", ".keys"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  return RunProgram(directory, KORVANE_BINARY, arguments, 60);
 }
