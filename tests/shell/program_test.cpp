@@ -62,11 +62,11 @@ TEST(Program, BadCommandLinesEndWithCodeTwoAndAMessage) {
 
 TEST(Program, AWindowWithoutADisplayIsRefusedClearly) {
   TempDir dir(false);
-  std::string command = "cd " + ShellQuote(dir.path()) + " && timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
-                        ShellQuote(KORVANE_BINARY) + " --video window >.out 2>.err";
-  int status = std::system(command.c_str());
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  EXPECT_NE(ReadWholeFile(dir.file(".err")).find("window"), std::string::npos);
+  ProgramRun run = RunProgram(
+      dir.path(), "env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", KORVANE_BINARY, "--video", "window"},
+      20);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("window"), std::string::npos) << run.err;
 }
 
 }  // namespace
