@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,21 +95,32 @@ struct PortAccess {
 class PortSpy {
  public:
   PortSpy(uint16_t base, std::vector<PortAccess>& log) : base_(base), log_(log) {
+    Spies()[base] = this;
     MapPorts(base, base + 7,
-             {[this](uint16_t a) {
-                uint8_t v = registers[a - base_];
-                log_.push_back({false, a, v});
+             {[](uint16_t a) {
+                PortSpy& spy = *Spies()[a & ~7];
+                uint8_t v = spy.registers[a - spy.base_];
+                spy.log_.push_back({false, a, v});
                 return v;
               },
-              [this](uint16_t a, uint8_t v) {
-                registers[a - base_] = v;
-                log_.push_back({true, a, v});
+              [](uint16_t a, uint8_t v) {
+                PortSpy& spy = *Spies()[a & ~7];
+                spy.registers[a - spy.base_] = v;
+                spy.log_.push_back({true, a, v});
               }});
   }
-  ~PortSpy() { UnmapPorts(base_, base_ + 7); }
+  ~PortSpy() {
+    UnmapPorts(base_, base_ + 7);
+    Spies().erase(base_);
+  }
   uint8_t registers[8] = {};
 
  private:
+  // The port bus calls plain functions: they find their spy by its base.
+  static std::map<uint16_t, PortSpy*>& Spies() {
+    static std::map<uint16_t, PortSpy*> spies;
+    return spies;
+  }
   uint16_t base_;
   std::vector<PortAccess>& log_;
 };

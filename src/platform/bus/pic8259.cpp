@@ -24,11 +24,7 @@ struct Pic8259 {
 
 Pic8259 pic;
 
-int HighestPriority(uint8_t bits) {
-  for (int line = 0; line < 8; ++line)
-    if (bits & (1u << line)) return line;
-  return -1;
-}
+int HighestPriority(uint8_t bits) { return bits ? __builtin_ctz(bits) : -1; }
 
 void WriteCommand(uint8_t value) {
   const uint8_t kind = value & PicCommandSelect;
@@ -65,8 +61,9 @@ void PicSetRequest(int line, bool raised) {
 }
 
 int PicNextInterrupt() {
-  const int line = HighestPriority(pic.requests & static_cast<uint8_t>(~pic.mask));
-  if (line < 0) return -1;
+  const uint8_t pending = pic.requests & static_cast<uint8_t>(~pic.mask);
+  if (!pending) return -1;  // the usual case at an interrupt point
+  const int line = HighestPriority(pending);
   const int serving = HighestPriority(pic.inService);
   return serving >= 0 && serving <= line ? -1 : line;
 }

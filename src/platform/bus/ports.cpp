@@ -31,7 +31,7 @@ void Release(uint16_t first, uint16_t last) {
 
 uint8_t PortIn(uint16_t address) {
   const int slot = deviceAt[address];
-  const uint8_t value = slot == NoDevice || !devices[slot].read ? 0xFF : devices[slot].read(address);
+  const uint8_t value = slot == NoDevice || !devices[slot].read ? uint8_t{0xFF} : devices[slot].read(address);
   InterruptPoint();  // an interrupt is taken once the instruction is done
   return value;
 }
@@ -51,7 +51,7 @@ void MapPorts(uint16_t first, uint16_t last, PortDevice device) {
     devices.emplace_back();
     addressesPerDevice.push_back(0);
   }
-  devices[slot] = std::move(device);
+  devices[slot] = device;
   addressesPerDevice[slot] = uint32_t{last} - first + 1;
   for (uint32_t address = first; address <= last; ++address) deviceAt[address] = slot;
 }

@@ -2,14 +2,14 @@
 // device mapped at that address, or nothing (reads give 0xFF).
 #pragma once
 #include <cstdint>
-#include <functional>
 
 uint8_t PortIn(uint16_t address);
 void PortOut(uint16_t address, uint8_t value);
 
+// Plain functions: every IN and OUT goes through them, so they stay cheap to call.
 struct PortDevice {
-  std::function<uint8_t(uint16_t address)> read;
-  std::function<void(uint16_t address, uint8_t value)> write;
+  uint8_t (*read)(uint16_t address) = nullptr;
+  void (*write)(uint16_t address, uint8_t value) = nullptr;
 };
 
 // Maps addresses first..last (inclusive) to a device, replacing what was there.

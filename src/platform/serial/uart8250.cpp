@@ -373,7 +373,15 @@ uint64_t NextUartEvent() {
   return earliest;
 }
 
-uint8_t PortRead(int index, uint16_t address) {
+// The UART whose eight registers hold address (it is mapped there).
+int UartAt(uint16_t address) {
+  int index = 0;
+  while (index < UartCount - 1 && (address < UartBase[index] || address > UartBase[index] + RegScratch)) ++index;
+  return index;
+}
+
+uint8_t PortRead(uint16_t address) {
+  const int index = UartAt(address);
   Uart8250& u = uarts[index];
   const uint64_t nowNs = ProgramTimeUs() * 1000;
   Advance(u, nowNs);
@@ -383,7 +391,8 @@ uint8_t PortRead(int index, uint16_t address) {
   return value;
 }
 
-void PortWrite(int index, uint16_t address, uint8_t value) {
+void PortWrite(uint16_t address, uint8_t value) {
+  const int index = UartAt(address);
   Uart8250& u = uarts[index];
   const uint64_t nowNs = ProgramTimeUs() * 1000;
   Advance(u, nowNs);
@@ -397,9 +406,7 @@ void PortWrite(int index, uint16_t address, uint8_t value) {
 void UartsReset() {
   for (int i = 0; i < UartCount; ++i) {
     uarts[i] = Uart8250{};
-    MapPorts(UartBase[i], static_cast<uint16_t>(UartBase[i] + RegScratch),
-             {[i](uint16_t address) { return PortRead(i, address); },
-              [i](uint16_t address, uint8_t value) { PortWrite(i, address, value); }});
+    MapPorts(UartBase[i], static_cast<uint16_t>(UartBase[i] + RegScratch), {PortRead, PortWrite});
   }
   AddServiceRoutine(ServiceUarts);
   AddEventSource(NextUartEvent);

@@ -7,9 +7,10 @@
 namespace {
 
 TEST(Ports, DevicesAnswerTheirAddressesOnly) {
-  std::vector<std::pair<uint16_t, uint8_t>> writes;
+  static std::vector<std::pair<uint16_t, uint8_t>> writes;
+  writes.clear();
   MapPorts(0x300, 0x303, {[](uint16_t address) { return static_cast<uint8_t>(address & 0x0F); },
-                          [&](uint16_t address, uint8_t value) { writes.push_back({address, value}); }});
+                          [](uint16_t address, uint8_t value) { writes.push_back({address, value}); }});
   EXPECT_EQ(PortIn(0x300), 0x00);
   EXPECT_EQ(PortIn(0x303), 0x03);
   EXPECT_EQ(PortIn(0x304), 0xFF) << "nothing there";
