@@ -84,16 +84,18 @@ void FillCells(int x1, int y1, int x2, int y2, uint8_t value) {
 }
 
 void WriteEgaPart(int c, int r, const uint8_t* lines, uint8_t fg, uint8_t bg) {
+  // The cell's scan lines are one screen line (width bytes) apart.
+  const uint32_t top = LineAddress(c, r, 0), step = DisplayDriver.width;
   SetBitMask(0xFF);
   SetMapMask(0x0F);
-  for (int k = 0; k < GlyphLines; ++k) VideoWrite(LineAddress(c, r, k), 0);
+  for (int k = 0; k < GlyphLines; ++k) VideoWrite(top + k * step, 0);
   SetMapMask(PlaneColour[fg]);
-  for (int k = 0; k < GlyphLines; ++k) VideoWrite(LineAddress(c, r, k), lines[k]);
+  for (int k = 0; k < GlyphLines; ++k) VideoWrite(top + k * step, lines[k]);
   // The background goes only where the glyph is clear: the bit mask keeps the
   // foreground pixels from the latches.
   SetMapMask(PlaneColour[bg]);
   for (int k = 0; k < GlyphLines; ++k) {
-    const uint32_t address = LineAddress(c, r, k);
+    const uint32_t address = top + k * step;
     const uint8_t clear = static_cast<uint8_t>(~lines[k]);
     SetBitMask(clear);
     VideoRead(address);

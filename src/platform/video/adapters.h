@@ -59,8 +59,29 @@ inline uint8_t* TextCell(int row, int column) {
 }
 
 // The device models, reset by BiosSetMode to the BIOS's register values.
-uint8_t EgaRead(uint32_t offset);
-void EgaWrite(uint32_t offset, uint8_t value);
+// Reads and writes are inline for the common case, the plain replace of
+// write mode 0 and read mode 0, which is how text is drawn.
+uint8_t EgaColourCompare();  // read mode 1, on the latches
+inline uint8_t EgaRead(uint32_t offset) {
+  for (int p = 0; p < 4; ++p) Video.latches[p] = Video.egaPlanes[p][offset];
+  const uint8_t* g = Video.graphics;
+  if (g[GraphicsMode] & 0x08) return EgaColourCompare();
+  return Video.latches[g[GraphicsReadMapSelect] & 3];
+}
+void EgaWriteAnyMode(uint32_t offset, uint8_t value);
+inline void EgaWrite(uint32_t offset, uint8_t value) {
+  const uint8_t* g = Video.graphics;
+  if ((g[GraphicsMode] & 3) != 0 || g[GraphicsDataRotate] != 0 || (g[GraphicsEnableSetReset] & 0x0F) != 0) {
+    EgaWriteAnyMode(offset, value);
+    return;
+  }
+  const uint8_t mapMask = Video.sequencer[SequencerMapMask];
+  const uint8_t bitMask = g[GraphicsBitMask];
+  for (int p = 0; p < 4; ++p)
+    if ((mapMask >> p) & 1)
+      Video.egaPlanes[p][offset] = uint8_t((value & bitMask) | (Video.latches[p] & ~bitMask));
+  ++Video.generation;
+}
 void EgaResetRegisters();
 void EgaMapPorts();
 uint8_t CgaRead(uint32_t offset);

@@ -20,11 +20,9 @@ uint8_t ApplyFunction(uint8_t source, uint8_t latch, uint8_t function) {
 
 }  // namespace
 
-uint8_t EgaRead(uint32_t offset) {
-  for (int p = 0; p < 4; ++p) Video.latches[p] = Video.egaPlanes[p][offset];
+uint8_t EgaColourCompare() {
   const uint8_t* g = Video.graphics;
-  if (!(g[GraphicsMode] & 0x08)) return Video.latches[g[GraphicsReadMapSelect] & 3];
-  // Colour compare: a bit is set where every cared-for plane matches the colour.
+  // A bit is set where every cared-for plane matches the colour.
   uint8_t match = 0xFF;
   for (int p = 0; p < 4; ++p)
     if ((g[GraphicsColourDontCare] >> p) & 1)
@@ -32,14 +30,14 @@ uint8_t EgaRead(uint32_t offset) {
   return match;
 }
 
-void EgaWrite(uint32_t offset, uint8_t value) {
+void EgaWriteAnyMode(uint32_t offset, uint8_t value) {
   const uint8_t* g = Video.graphics;
   const uint8_t mapMask = Video.sequencer[SequencerMapMask];
+  const uint8_t bitMask = g[GraphicsBitMask];
   const uint8_t writeMode = g[GraphicsMode] & 3;
   const uint8_t function = (g[GraphicsDataRotate] >> 3) & 3;
   const int count = g[GraphicsDataRotate] & 7;
   const uint8_t rotated = uint8_t(value >> count | value << ((8 - count) & 7));
-  const uint8_t bitMask = g[GraphicsBitMask];
   for (int p = 0; p < 4; ++p) {
     if (!((mapMask >> p) & 1)) continue;
     const uint8_t latch = Video.latches[p];
