@@ -166,7 +166,9 @@ TEST_F(Files, OverlongLinesAreCutAndTheRestSkipped) {
   // Lines longer than what is read ahead at once, and a CR LF split between two reads.
   std::string longLine(4095, 'x');
   EXPECT_EQ(Lines(longLine + "\r\ny\r\n", 5000), (std::vector<std::string>{longLine, "y"}));
-  EXPECT_EQ(Lines(std::string(10000, 'z') + "\r\nnext", 80),
+  std::string overlong(10000, 'z');
+  overlong += "\r\nnext";
+  EXPECT_EQ(Lines(overlong, 80),
             (std::vector<std::string>{std::string(80, 'z'), "next"}));
 }
 
