@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/loopback_server.h"
+
 namespace {
 
 const std::string DataDir = std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
@@ -56,37 +58,20 @@ std::string Folder(const std::string& keys) {
   return folder;
 }
 
-struct Server {
-  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  uint16_t port = 0;
-  Server() {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener, 1);
-    socklen_t size = sizeof address;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
-    port = ntohs(address.sin_port);
+// Accepts one connection, sends bytes, and holds it until the program hangs up.
+void Serve(const LoopbackServer& server, const std::string& bytes) {
+  const int fd = server.Accept();
+  if (fd < 0) return;
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
   }
-  ~Server() { close(listener); }
-  // Accepts one connection, sends bytes, and holds it until the program hangs up.
-  void Serve(const std::string& bytes) const {
-    pollfd poller{listener, POLLIN, 0};
-    if (poll(&poller, 1, 10000) != 1) return;
-    const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    for (size_t done = 0; done < bytes.size();) {
-      const ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    char sink[256];
-    while (read(fd, sink, sizeof sink) > 0) {
-    }
-    close(fd);
+  char sink[256];
+  while (read(fd, sink, sizeof sink) > 0) {
   }
-  std::string Endpoint() const { return "tcp:127.0.0.1:" + std::to_string(port); }
-};
+  close(fd);
+}
 
 std::string Run(const std::string& folder, const std::string& endpoint) {
   return "cd " + folder + " && " KORVANE_BINARY " --video headless --com2 " + endpoint +
@@ -138,8 +123,8 @@ void BM_TcpPagesAt9600(benchmark::State& state) {
   bool exact = false;
   double cpu = 0, seconds = 0;
   for (auto _ : state) {
-    Server server;
-    std::thread service([&] { server.Serve(stream); });
+    LoopbackServer server;
+    std::thread service([&] { Serve(server, stream); });
     const double before = ChildCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     std::system(Run(folder, server.Endpoint()).c_str());
@@ -162,8 +147,8 @@ void BM_IdleCpuWithALiveLine(benchmark::State& state) {
   const std::string folder = Folder("{Enter}{Enter}{Esc}{wait 3000}{Esc}{wait 2000}{Esc}P");
   double share = 0;
   for (auto _ : state) {
-    Server server;
-    std::thread quiet([&] { server.Serve(""); });
+    LoopbackServer server;
+    std::thread quiet([&] { Serve(server, ""); });
     const double before = ChildCpuSeconds();
     if (std::system(Run(folder, server.Endpoint()).c_str()) != 0) state.SkipWithError("korvane failed");
     share = (ChildCpuSeconds() - before) / 5.0;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "line_driver.h"
+#include "support/loopback_server.h"
 #include "platform/bios/clock.h"
 #include "platform/bus/interrupts.h"
 #include "platform/bus/pic8259.h"
@@ -23,28 +24,7 @@
 
 namespace {
 
-struct Listener {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  uint16_t port = 0;
-  Listener() {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(fd, 1);
-    socklen_t size = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    port = ntohs(address.sin_port);
-  }
-  ~Listener() { close(fd); }
-  int Accept() {
-    pollfd poller{fd, POLLIN, 0};
-    return poll(&poller, 1, 3000) == 1 ? accept4(fd, nullptr, nullptr, SOCK_CLOEXEC) : -1;
-  }
-  std::string Endpoint() const { return "tcp:127.0.0.1:" + std::to_string(port); }
-};
-
-std::unique_ptr<LineEndpoint> OpenTcp(const Listener& listener) {
+std::unique_ptr<LineEndpoint> OpenTcp(const LoopbackServer& listener) {
   std::string error;
   auto tcp = OpenEndpoint(listener.Endpoint(), error);
   EXPECT_TRUE(tcp) << error;
@@ -65,11 +45,11 @@ TEST(LineWait, APeerWithSomethingToSayEndsTheSleepAndOnlyThen) {
   EXPECT_FALSE(LinesLive());
   EXPECT_EQ(SleepWatchingLines(20000), 20000u) << "nothing live: a plain sleep";
 
-  Listener listener;
+  LoopbackServer listener;
   auto tcp = OpenTcp(listener);
   ASSERT_TRUE(tcp);
   tcp->SetControl(true, true);
-  const int peer = listener.Accept();
+  const int peer = listener.Accept(3000);
   ASSERT_GE(peer, 0);
   AwaitConnection(*tcp);
   EXPECT_TRUE(LinesLive());
@@ -99,10 +79,10 @@ TEST(LineWait, APseudoTerminalNobodyHoldsIsNotWatched) {
 }
 
 TEST(LineWait, WhatAPeerSendsBeforeThePortIsOpenWaitsForDtr) {
-  Listener listener;
+  LoopbackServer listener;
   auto tcp = OpenTcp(listener);
   ASSERT_TRUE(tcp);
-  const int peer = listener.Accept();
+  const int peer = listener.Accept(3000);
   ASSERT_GE(peer, 0);
   ASSERT_EQ(write(peer, "early", 5), 5);
   LineDriver line(*tcp);
@@ -134,7 +114,7 @@ TEST(LineWait, APeerThatClosesDropsTheCarrierInTheModemStatusRegister) {
   ResetInterrupts();
   PicReset();
   UartsReset();
-  Listener listener;
+  LoopbackServer listener;
   auto tcp = OpenTcp(listener);
   ASSERT_TRUE(tcp);
   UartPlug(1, std::move(tcp));
@@ -143,7 +123,7 @@ TEST(LineWait, APeerThatClosesDropsTheCarrierInTheModemStatusRegister) {
   PortOut(Com2 + 1, 0);
   PortOut(Lcr, 0x1A);
   PortOut(Mcr, 0x0B);
-  const int peer = listener.Accept();
+  const int peer = listener.Accept(3000);
   ASSERT_GE(peer, 0);
   uint8_t deltas = 0;
   ASSERT_TRUE(CarrierBecomes(true, deltas));
