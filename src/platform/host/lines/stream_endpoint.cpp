@@ -24,7 +24,12 @@ constexpr size_t OutputLimit = 1 << 20;
 // A character at 9600 bit/s takes a little longer.
 constexpr std::chrono::microseconds PumpQuiet{1000};
 
-std::vector<StreamEndpoint*> Endpoints;
+// Never destroyed: endpoints plugged into the UARTs are destroyed at exit,
+// after any static list of this file would be.
+std::vector<StreamEndpoint*>& Endpoints() {
+  static auto* endpoints = new std::vector<StreamEndpoint*>;
+  return *endpoints;
+}
 
 void SetNonBlocking(int fd) {
   const int flags = fcntl(fd, F_GETFL);
@@ -37,15 +42,16 @@ StreamEndpoint::StreamEndpoint(std::string description, std::string port)
     : description_(std::move(description)), port_(std::move(port)) {
   // A peer that goes away must end a write with EPIPE, not end the program.
   std::signal(SIGPIPE, SIG_IGN);
-  Endpoints.push_back(this);
+  Endpoints().push_back(this);
 }
 
 StreamEndpoint::~StreamEndpoint() {
   Detach("");
-  Endpoints.erase(std::find(Endpoints.begin(), Endpoints.end(), this));
+  std::vector<StreamEndpoint*>& all = Endpoints();
+  all.erase(std::find(all.begin(), all.end(), this));
 }
 
-const std::vector<StreamEndpoint*>& StreamEndpoint::All() { return Endpoints; }
+const std::vector<StreamEndpoint*>& StreamEndpoint::All() { return Endpoints(); }
 
 short StreamEndpoint::WakeEvents() {
   if (!Attached()) return 0;
