@@ -38,6 +38,8 @@ bool IdlePoll() { return !scripted || ScriptIdle(); }
 
 void EndOfProgram(int) {
   UartsFinishSending();
+  // The lines are closed while everything they use still stands.
+  for (int i = 0; i < UartCount; ++i) UartPlug(i, nullptr);
   if (!options.snapshot.empty() && !WriteSnapshot(options.snapshot))
     std::fprintf(stderr, "korvane: cannot write the snapshot %s\n", options.snapshot.c_str());
   if (!options.screenDump.empty() && !WriteScreenDump(options.screenDump))
