@@ -27,6 +27,11 @@ void Release(uint16_t first, uint16_t last) {
   }
 }
 
+void Write(uint16_t address, uint8_t value) {
+  const int slot = deviceAt[address];
+  if (slot != NoDevice && devices[slot].write) devices[slot].write(address, value);
+}
+
 }  // namespace
 
 uint8_t PortIn(uint16_t address) {
@@ -37,8 +42,13 @@ uint8_t PortIn(uint16_t address) {
 }
 
 void PortOut(uint16_t address, uint8_t value) {
-  const int slot = deviceAt[address];
-  if (slot != NoDevice && devices[slot].write) devices[slot].write(address, value);
+  Write(address, value);
+  InterruptPoint();
+}
+
+void PortOutWord(uint16_t address, uint16_t value) {
+  Write(address, static_cast<uint8_t>(value));
+  Write(static_cast<uint16_t>(address + 1), static_cast<uint8_t>(value >> 8));
   InterruptPoint();
 }
 

@@ -5,6 +5,9 @@
 
 uint8_t PortIn(uint16_t address);
 void PortOut(uint16_t address, uint8_t value);
+// OUT DX, AX: the low byte to address, the high byte to address + 1, as one
+// instruction (an index register and its data in one go).
+void PortOutWord(uint16_t address, uint16_t value);
 
 // Plain functions: every IN and OUT goes through them, so they stay cheap to call.
 struct PortDevice {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/bus/interrupts.h"
 #include "platform/bus/ports.h"
 
 namespace {
@@ -28,6 +29,19 @@ TEST(Ports, DevicesAnswerTheirAddressesOnly) {
   UnmapPorts(0x300, 0x303);
   EXPECT_EQ(PortIn(0x301), 0xFF);
   EXPECT_EQ(PortIn(0x302), 0xFF);
+}
+
+TEST(Ports, WordOutputWritesTheLowByteThenTheHighByteNext) {
+  static std::vector<std::pair<uint16_t, uint8_t>> writes;
+  writes.clear();
+  MapPorts(0x3CE, 0x3CF, {nullptr, [](uint16_t address, uint8_t value) { writes.push_back({address, value}); }});
+  const uint64_t points = InterruptPointCount();
+  PortOutWord(0x3CE, 0xF708);
+  EXPECT_EQ(InterruptPointCount(), points + 1) << "one instruction, one interrupt point";
+  ASSERT_EQ(writes.size(), 2u);
+  EXPECT_EQ(writes[0], std::make_pair(uint16_t{0x3CE}, uint8_t{0x08}));
+  EXPECT_EQ(writes[1], std::make_pair(uint16_t{0x3CF}, uint8_t{0xF7}));
+  UnmapPorts(0x3CE, 0x3CF);
 }
 
 TEST(Ports, FullAddressRange) {
