@@ -82,6 +82,8 @@ inline void EgaWrite(uint32_t offset, uint8_t value) {
       Video.egaPlanes[p][offset] = uint8_t((value & bitMask) | (Video.latches[p] & ~bitMask));
   ++Video.generation;
 }
+// count bytes from offset, as that many writes.
+void EgaFill(uint32_t offset, uint32_t count, uint8_t value);
 void EgaResetRegisters();
 void EgaMapPorts();
 uint8_t CgaRead(uint32_t offset);

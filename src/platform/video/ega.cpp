@@ -5,6 +5,8 @@
 #include "platform/bus/ports.h"
 #include "platform/video/adapters.h"
 
+#include <cstring>
+
 namespace {
 
 uint8_t Expand(uint8_t bits, int plane) { return (bits >> plane) & 1 ? 0xFF : 0x00; }
@@ -51,6 +53,19 @@ void EgaWriteAnyMode(uint32_t offset, uint8_t value) {
     }
     Video.egaPlanes[p][offset] = result;
   }
+  ++Video.generation;
+}
+
+void EgaFill(uint32_t offset, uint32_t count, uint8_t value) {
+  const uint8_t* g = Video.graphics;
+  const bool plain = (g[GraphicsMode] & 3) == 0 && g[GraphicsDataRotate] == 0 &&
+                     (g[GraphicsEnableSetReset] & 0x0F) == 0 && g[GraphicsBitMask] == 0xFF;
+  if (!plain) {
+    for (uint32_t i = 0; i < count; ++i) EgaWrite(offset + i, value);
+    return;
+  }
+  for (int p = 0; p < 4; ++p)
+    if ((Video.sequencer[SequencerMapMask] >> p) & 1) std::memset(&Video.egaPlanes[p][offset], value, count);
   ++Video.generation;
 }
 

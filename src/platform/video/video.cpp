@@ -3,6 +3,8 @@
 #include "platform/bus/ports.h"
 #include "platform/video/adapters.h"
 
+#include <algorithm>
+
 VideoState Video;
 
 bool IsTextMode(uint8_t mode) { return mode == VideoText40 || mode == VideoText80; }
@@ -46,6 +48,20 @@ void VideoWrite(uint32_t address, uint8_t value) {
   } else if (address - CgaWindowBase < CgaWindowSize) {
     CgaWrite((address - CgaWindowBase) & (CgaMemorySize - 1), value);
   }
+}
+
+void VideoFill(uint32_t address, uint32_t count, uint8_t value) {
+  NoteActivity();
+  const uint32_t base = Video.egaWindow ? EgaWindowBase : CgaWindowBase;
+  const uint32_t size = Video.egaWindow ? EgaPlaneSize : CgaWindowSize;
+  if (address - base >= size) return;
+  const uint32_t first = address - base, end = std::min(size, first + count);
+  if (Video.egaWindow) {
+    EgaFill(first, end - first, value);
+    return;
+  }
+  // The CGA memory is seen twice in its window.
+  for (uint32_t offset = first; offset < end; ++offset) CgaWrite(offset & (CgaMemorySize - 1), value);
 }
 
 bool VideoChangedSince(uint64_t& generation) {

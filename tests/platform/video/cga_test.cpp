@@ -59,6 +59,24 @@ TEST_F(Cga, AmstradPlanesTakeWritesThroughTheMaskAndReadsFromTheReadPlane) {
   EXPECT_EQ(Pixel(6, 0), Black);
 }
 
+// A fill reaches the planes of the write mask, and past the end of the 16 KB
+// it wraps onto their start, as the window shows the memory twice.
+TEST_F(Cga, FillWritesEachByteAsAWriteWould) {
+  Start(Adapter::Amstrad, VideoCga640);
+  PortOut(0x3DD, 0x06);
+  VideoFill(0xB8000 + 0x3FFE, 4, 0x5A);
+  for (uint8_t p = 0; p < 4; ++p) {
+    PortOut(0x3DE, p);
+    const uint8_t expected = (p == 1 || p == 2) ? 0x5A : 0x00;
+    for (uint32_t offset : {0x3FFEu, 0x3FFFu, 0x0000u, 0x0001u})
+      EXPECT_EQ(VideoRead(0xB8000 + offset), expected) << "plane " << int(p) << " offset " << offset;
+    EXPECT_EQ(VideoRead(0xB8000 + 0x0002), 0x00);
+  }
+  VideoFill(0xB8000 + 0x8000, 8, 0xFF);  // past the window: nothing
+  PortOut(0x3DE, 1);
+  EXPECT_EQ(VideoRead(0xB8000 + 0x0002), 0x00);
+}
+
 TEST_F(Cga, AmstradModeSetAsTheDisplayDriverDoesGivesSixteenColours) {
   Start(Adapter::Amstrad, VideoText80);
   PortOut(0x3D9, 0x0F);

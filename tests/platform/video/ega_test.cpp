@@ -50,9 +50,9 @@ TEST_F(Ega, SetResetRotateAndFunctionsApplyInWriteMode0) {
   EXPECT_EQ(PlaneByte(3, 0), 0xCC ^ 0x81);
 }
 
-// The display driver's glyph drawing: fg through the map mask, then bg
-// through the bit mask with the latches loaded by a read.
-TEST_F(Ega, GlyphDrawnAsTheDisplayDriverDoesShowsForegroundOnBackground) {
+// Two colours in one byte: fg through the map mask, then bg through the bit
+// mask with the latches loaded by a read.
+TEST_F(Ega, GlyphDrawnThroughTheBitMaskShowsForegroundOnBackground) {
   const uint8_t glyph = 0b11000011, fg = 0x0E, bg = 0x09;  // yellow on light blue
   const uint32_t at = 0xA0000 + 640 * 3 + 5 * 80 + 10;     // row 3, line 5, column 10
   Graphics(8, 0xFF);
@@ -69,6 +69,43 @@ TEST_F(Ega, GlyphDrawnAsTheDisplayDriverDoesShowsForegroundOnBackground) {
                                 LightBlue, LightBlue, Yellow, Yellow};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(Pixel(x + i, y), expected[i]) << "pixel " << i;
   EXPECT_EQ(Pixel(x - 1, y), Black);
+}
+
+// A fill is one write per byte, whatever the registers say, and stops at the
+// end of the planes.
+TEST_F(Ega, FillWritesEachByteAsAWriteWould) {
+  struct Setup {
+    const char* what;
+    uint8_t mapMask, bitMask, enableSetReset, rotate;
+  };
+  const Setup setups[] = {
+      {"plain replace in two planes", 0x05, 0xFF, 0x00, 0x00},
+      {"bit mask: the rest from the latches", 0x0F, 0x3C, 0x00, 0x00},
+      {"set/reset and XOR", 0x0F, 0xFF, 0x03, 0x18},
+  };
+  constexpr uint32_t First = 0xFFF0, Count = 0x40;  // runs past the last plane byte
+  for (const Setup& setup : setups) {
+    SCOPED_TRACE(setup.what);
+    uint8_t filled[4][16], written[4][16];
+    for (bool fill : {true, false}) {
+      BiosSetMode(VideoEga640);
+      Sequencer(2, 0x0F);
+      for (uint32_t i = First; i < 0x10000; ++i) VideoWrite(0xA0000 + i, uint8_t(i * 7));
+      Sequencer(2, setup.mapMask);
+      Graphics(0, 0x09);
+      Graphics(1, setup.enableSetReset);
+      Graphics(3, setup.rotate);
+      Graphics(8, setup.bitMask);
+      VideoRead(0xA0000 + First);  // the latches
+      if (fill) VideoFill(0xA0000 + First, Count, 0xA5);
+      else for (uint32_t i = First; i < First + Count; ++i) VideoWrite(0xA0000 + i, 0xA5);
+      Graphics(8, 0xFF);
+      for (int p = 0; p < 4; ++p)
+        for (uint32_t i = 0; i < 16; ++i) (fill ? filled : written)[p][i] = PlaneByte(p, First + i);
+    }
+    for (int p = 0; p < 4; ++p)
+      for (int i = 0; i < 16; ++i) EXPECT_EQ(filled[p][i], written[p][i]) << "plane " << p << " byte " << i;
+  }
 }
 
 TEST_F(Ega, ModeSetClearsThePlanesAndResetsTheRegisters) {
