@@ -304,10 +304,12 @@ void PropagateAttributes(uint8_t column, uint8_t row, bool mosaicVariant) {
     cell.bg = b;
     DrawCell(c, row);
   }
-  // ...masking on through mosaic delimiters, up to the next space delimiter.
+  // ...masking on through mosaic delimiters, up to the next space delimiter;
+  // a cell already masked that way is left as it is drawn.
   for (; c <= LastColumn; ++c) {
     ScreenCell& cell = CellAt(c, row);
     if (cell.delimiter && cell.ch == Space) return;
+    if (cell.masked == m) continue;
     cell.masked = m;
     DrawCell(c, row);
   }
