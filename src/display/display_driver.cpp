@@ -1,5 +1,7 @@
 #include "display/display_driver.h"
 
+#include "display/shown_cells.h"
+
 #include "platform/bus/interrupts.h"
 #include "platform/bus/ports.h"
 #include "platform/video/video.h"
@@ -38,20 +40,10 @@ constexpr uint8_t TextBackground[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int GlyphLines = 8;
 constexpr int PlaneCount = 4;
 
-void SetMapMask(uint8_t planes) {
-  PortOut(PortSequencer, SequencerMapMask);
-  PortOut(PortSequencer + 1, planes);
-}
-
-void SetBitMask(uint8_t mask) {
-  PortOut(PortGraphics, GraphicsBitMask);
-  PortOut(PortGraphics + 1, mask);
-}
-
-void SetReadMap(uint8_t plane) {
-  PortOut(PortGraphics, GraphicsReadMap);
-  PortOut(PortGraphics + 1, plane);
-}
+// Index and data in one word output, as EGA code does.
+void SetMapMask(uint8_t planes) { PortOutWord(PortSequencer, static_cast<uint16_t>(planes << 8 | SequencerMapMask)); }
+void SetBitMask(uint8_t mask) { PortOutWord(PortGraphics, static_cast<uint16_t>(mask << 8 | GraphicsBitMask)); }
+void SetReadMap(uint8_t plane) { PortOutWord(PortGraphics, static_cast<uint16_t>(plane << 8 | GraphicsReadMap)); }
 
 bool Drawable() {
   return DisplayDriver.kind >= DisplayCga && DisplayDriver.kind <= DisplayAmstrad &&
@@ -75,32 +67,37 @@ uint32_t LineAddress(int c, int r, int k) {
 
 // Writes value into every byte of the 1-based, clipped rectangle's cells.
 void FillCells(int x1, int y1, int x2, int y2, uint8_t value) {
-  const int bytes = (x2 - x1 + 1) * CellBytes();
+  const uint32_t bytes = (x2 - x1 + 1) * CellBytes();
   for (int r = y1 - 1; r < y2; ++r)
-    for (int k = 0; k < GlyphLines; ++k) {
-      const uint32_t line = LineAddress(x1 - 1, r, k);
-      for (int i = 0; i < bytes; ++i) VideoWrite(line + i, value);
+    for (int k = 0; k < GlyphLines; ++k) VideoFill(LineAddress(x1 - 1, r, k), bytes, value);
+}
+
+// Each plane of a two-colour part holds nothing, every pixel, the glyph or
+// its inverse, by whether it belongs to the background colour, the
+// foreground colour, both or neither. Planes holding the same are written
+// together: write(planes, fgMask, bgMask) makes each byte
+// (glyph AND fgMask) OR (NOT glyph AND bgMask).
+template <typename WriteGroup>
+void ForEachPlaneGroup(uint8_t fgPlanes, uint8_t bgPlanes, WriteGroup write) {
+  for (const bool inFg : {false, true})
+    for (const bool inBg : {false, true}) {
+      const uint8_t planes = (inFg ? fgPlanes : ~fgPlanes) & (inBg ? bgPlanes : ~bgPlanes) & 0x0F;
+      if (planes) write(planes, uint8_t(inFg ? 0xFF : 0x00), uint8_t(inBg ? 0xFF : 0x00));
     }
+}
+
+uint8_t GroupByte(uint8_t glyph, uint8_t fgMask, uint8_t bgMask) {
+  return static_cast<uint8_t>((glyph & fgMask) | (~glyph & bgMask));
 }
 
 void WriteEgaPart(int c, int r, const uint8_t* lines, uint8_t fg, uint8_t bg) {
   // The cell's scan lines are one screen line (width bytes) apart.
   const uint32_t top = LineAddress(c, r, 0), step = DisplayDriver.width;
   SetBitMask(0xFF);
-  SetMapMask(0x0F);
-  for (int k = 0; k < GlyphLines; ++k) VideoWrite(top + k * step, 0);
-  SetMapMask(PlaneColour[fg]);
-  for (int k = 0; k < GlyphLines; ++k) VideoWrite(top + k * step, lines[k]);
-  // The background goes only where the glyph is clear: the bit mask keeps the
-  // foreground pixels from the latches.
-  SetMapMask(PlaneColour[bg]);
-  for (int k = 0; k < GlyphLines; ++k) {
-    const uint32_t address = top + k * step;
-    const uint8_t clear = static_cast<uint8_t>(~lines[k]);
-    SetBitMask(clear);
-    VideoRead(address);
-    VideoWrite(address, clear);
-  }
+  ForEachPlaneGroup(PlaneColour[fg], PlaneColour[bg], [&](uint8_t planes, uint8_t fgMask, uint8_t bgMask) {
+    SetMapMask(planes);
+    for (int k = 0; k < GlyphLines; ++k) VideoWrite(top + k * step, GroupByte(lines[k], fgMask, bgMask));
+  });
 }
 
 // The glyph lines as the bytes of one cell line: bit-doubled when a cell is
@@ -139,32 +136,38 @@ void WriteCgaPart(int c, int r, const uint8_t* lines, uint8_t fg, uint8_t bg) {
 }
 
 void WriteAmstradPart(int c, int r, const uint8_t* lines, uint8_t fg, uint8_t bg) {
-  uint8_t set[GlyphLines][2], clear[GlyphLines][2], value[GlyphLines][2];
-  for (int k = 0; k < GlyphLines; ++k) {
-    CellLineBytes(lines[k], set[k]);
-    for (int i = 0; i < 2; ++i) clear[k][i] = static_cast<uint8_t>(~set[k][i]);
-  }
-  PortOut(PortAmstradWriteMask, 0x0F);
-  for (auto& line : value) line[0] = line[1] = 0x00;
-  WriteCgaLines(c, r, value);
-  PortOut(PortAmstradWriteMask, PlaneColour[fg]);
-  WriteCgaLines(c, r, set);
-  PortOut(PortAmstradWriteMask, PlaneColour[bg]);
-  WriteCgaLines(c, r, clear);
-  // Planes shared by both colours are set under every pixel.
-  PortOut(PortAmstradWriteMask, PlaneColour[fg] & PlaneColour[bg]);
-  for (auto& line : value) line[0] = line[1] = 0xFF;
-  WriteCgaLines(c, r, value);
+  uint8_t glyph[GlyphLines][2];
+  for (int k = 0; k < GlyphLines; ++k) CellLineBytes(lines[k], glyph[k]);
+  ForEachPlaneGroup(PlaneColour[fg], PlaneColour[bg], [&](uint8_t planes, uint8_t fgMask, uint8_t bgMask) {
+    uint8_t bytes[GlyphLines][2];
+    for (int k = 0; k < GlyphLines; ++k)
+      for (int i = 0; i < 2; ++i) bytes[k][i] = GroupByte(glyph[k][i], fgMask, bgMask);
+    PortOut(PortAmstradWriteMask, planes);
+    WriteCgaLines(c, r, bytes);
+  });
 }
 
-// One 8-line part of a glyph at 1-based (column, row); parts off the screen are dropped.
+// How a colour is stored in the graphic kinds: planes, or a CGA fill byte;
+// the two-colour CGA has only on and off.
+uint8_t Ink(VideotexColour colour) {
+  if (DisplayDriver.kind != DisplayCga) return PlaneColour[colour];
+  if (DisplayDriver.width == 40) return CgaFill[colour];
+  return colour ? 1 : 0;
+}
+
+// One 8-line part of a glyph at 1-based (column, row); parts off the screen
+// are dropped, and so are parts that would leave the cell as it is.
 void WritePart(int column, int row, const uint8_t* lines, uint8_t fg, uint8_t bg) {
   if (!OnScreen(column, row)) return;
+  const bool twoColours = DisplayDriver.kind == DisplayCga && DisplayDriver.width == 80;
+  const CellPicture picture = MakeCellPicture(lines, twoColours ? 1 : Ink(fg), twoColours ? 0 : Ink(bg));
+  if (CellShows(column, row, picture)) return;
   switch (DisplayDriver.kind) {
     case DisplayEga: WriteEgaPart(column - 1, row - 1, lines, fg, bg); break;
     case DisplayCga: WriteCgaPart(column - 1, row - 1, lines, fg, bg); break;
     case DisplayAmstrad: WriteAmstradPart(column - 1, row - 1, lines, fg, bg); break;
   }
+  RecordCellPicture(column, row, picture);
 }
 
 void WriteTextCell(int column, int row, uint8_t character, uint8_t attribute) {
@@ -210,6 +213,10 @@ void PrepareGlyph(uint8_t code, uint8_t size, bool mosaic, bool underline, bool 
   if (inverse)
     for (uint8_t& line : lines) line = static_cast<uint8_t>(~line);
   const bool tall = size & 1, wide = size & 2;
+  if (!tall && !wide) {
+    std::copy(lines, lines + GlyphLines, work);
+    return;
+  }
   for (int k = 0; k < GlyphLines; ++k) {
     const uint16_t doubled = BitDouble(lines[k]);
     const uint8_t left = wide ? static_cast<uint8_t>(doubled >> 8) : lines[k];
@@ -313,6 +320,7 @@ void ClearWindow(int x1, int y1, int x2, int y2, VideotexColour colour) {
   y2 = std::min(y2, DisplayRows);
   if (x1 > x2 || y1 > y2) return;
   colour &= 7;
+  const ShownCellsScope scope;
   const uint8_t planes = PlaneColour[colour];
   switch (DisplayDriver.kind) {
     case DisplayEga:
@@ -341,6 +349,9 @@ void ClearWindow(int x1, int y1, int x2, int y2, VideotexColour colour) {
       FillCells(x1, y1, x2, y2, DisplayDriver.width == 40 ? CgaFill[colour] : (colour ? 0xFF : 0x00));
       break;
   }
+  if (DisplayDriver.kind == DisplayTexte) return;
+  for (int row = y1; row <= y2; ++row)
+    for (int column = x1; column <= x2; ++column) RecordCellPicture(column, row, PlainCellPicture(Ink(colour)));
 }
 
 void WriteGlyph(int column, int row, uint8_t code, int count, uint8_t size, VideotexColour fg,
@@ -354,6 +365,7 @@ void WriteGlyph(int column, int row, uint8_t code, int count, uint8_t size, Vide
     WriteTextGlyph(column, row, code, count, size, fg, bg, inverse, blink);
     return;
   }
+  const ShownCellsScope scope;
   uint8_t work[32];
   PrepareGlyph(code, size, mosaic, underline, inverse, work);
   const bool tall = size & 1, wide = size & 2;
@@ -390,6 +402,8 @@ void InvertCell(int column, int row) {
     WriteTextCell(column, row, character, attribute ^ 0x7F);
     return;
   }
+  const ShownCellsScope scope;
+  ForgetCellPicture(column, row);
   ForEachCellByte(column, row, SelectPlaneBoth,
                   [](uint32_t address) { VideoWrite(address, static_cast<uint8_t>(~VideoRead(address))); });
 }
@@ -410,5 +424,7 @@ void RestoreCellImage(const uint8_t* buffer, int column, int row) {
     WriteTextCell(column, row, buffer[1], buffer[0]);
     return;
   }
+  const ShownCellsScope scope;
+  ForgetCellPicture(column, row);
   ForEachCellByte(column, row, SelectWritePlane, [&buffer](uint32_t address) { VideoWrite(address, *buffer++); });
 }
