@@ -210,6 +210,57 @@ TEST_P(GraphicKind, CellImageKeepsThePlanesInTheKindsOrder) {
   EXPECT_EQ(std::vector<uint8_t>(image, image + expected.size()), expected);
 }
 
+// The driver leaves out parts that would not change their cell; whatever else
+// changed the cell since it was drawn, drawing the glyph again shows it.
+TEST_P(GraphicKind, DrawingAgainAfterTheCellChangedShowsTheGlyph) {
+  const auto firstByte = [](int column, int row) -> uint32_t {
+    if (DisplayDriver.kind == DisplayEga) return 0xA0000 + (row - 1) * DisplayDriver.rowBytes + column - 1;
+    return 0xB8000 + (row - 1) * 320 + (column - 1) * DisplayDriver.rowBytes;
+  };
+  uint8_t clearedImage[CellImageBytes];
+  SaveCellImage(clearedImage, 9, 9);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"inverted", [] { InvertCell(3, 5); }},
+      {"restored from another cell", [&] { RestoreCellImage(clearedImage, 3, 5); }},
+      {"cleared", [] { ClearWindow(1, 1, 5, 6, Marker); }},
+      {"mode set again", [] { BiosSetMode(BiosGetMode()); }},
+      {"display memory written", [&] {
+         PortOut(0x3DD, 0x0F);
+         VideoWrite(firstByte(3, 5), 0x5A);
+       }},
+      {"drawn in the same colours by another glyph", [] { WriteGlyph(3, 5, 'B', 1, 0, 3, 4, false, false, false, false); }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    ClearWindow(1, 1, DisplayDriver.width, DisplayRows, Marker);
+    WriteGlyph(3, 5, 'A', 1, 0, 3, 4, false, false, false, false);
+    c.change();
+    WriteGlyph(3, 5, 'A', 1, 0, 3, 4, false, false, false, false);
+    EXPECT_TRUE(CellShows(3, 5, FontGlyph('A'), 3, 4));
+  }
+}
+
+// The same pixels asked for in other ways, then different pixels of the same
+// glyph and colours.
+TEST_P(GraphicKind, EqualPicturesAndTheirNeighboursAreToldApart) {
+  std::vector<uint8_t> inverted = FontGlyph('A');
+  for (uint8_t& line : inverted) line = static_cast<uint8_t>(~line);
+  WriteGlyph(3, 5, 'A', 1, 0, 3, 4, false, false, false, false);
+  WriteGlyph(3, 5, 'A', 1, 0, 4, 3, false, false, true, false);
+  EXPECT_TRUE(CellShows(3, 5, inverted, 4, 3));
+  WriteGlyph(3, 5, 'A', 1, 0, 4, 3, false, false, false, false);
+  EXPECT_TRUE(CellShows(3, 5, FontGlyph('A'), 4, 3));
+  WriteGlyph(3, 5, 'A', 1, 0, 2, 2, false, false, false, false);  // one colour: a plain cell, but in two-colour CGA
+  EXPECT_TRUE(CellShows(3, 5, FontGlyph('A'), 2, 2));
+  WriteGlyph(3, 5, 0x7F, 1, 0, 5, 2, true, false, false, false);  // every pixel in the foreground
+  EXPECT_TRUE(CellShows(3, 5, std::vector<uint8_t>(8, 0xFF), 5, 2));
+  WriteGlyph(3, 5, 0x7F, 1, 0, 5, 2, true, true, false, false);  // separated: the gaps in the background
+  EXPECT_TRUE(CellShows(3, 5, SeparatedFull, 5, 2));
+}
+
 TEST_P(GraphicKind, CellsOffTheScreenAreNotDrawn) {
   const std::vector<int> before = CellPixels(1, 1, DisplayDriver.width, DisplayRows);
   uint8_t image[CellImageBytes] = {};
