@@ -95,8 +95,10 @@ void WriteEgaPart(int c, int r, const uint8_t* lines, uint8_t fg, uint8_t bg) {
   const uint32_t top = LineAddress(c, r, 0), step = DisplayDriver.width;
   SetBitMask(0xFF);
   ForEachPlaneGroup(PlaneColour[fg], PlaneColour[bg], [&](uint8_t planes, uint8_t fgMask, uint8_t bgMask) {
+    uint8_t bytes[GlyphLines];
+    for (int k = 0; k < GlyphLines; ++k) bytes[k] = GroupByte(lines[k], fgMask, bgMask);
     SetMapMask(planes);
-    for (int k = 0; k < GlyphLines; ++k) VideoWrite(top + k * step, GroupByte(lines[k], fgMask, bgMask));
+    VideoWriteColumn(top, step, bytes, GlyphLines);
   });
 }
 

@@ -20,6 +20,13 @@ uint8_t ApplyFunction(uint8_t source, uint8_t latch, uint8_t function) {
   }
 }
 
+// Write mode 0 with nothing between the data and the planes but the map mask.
+bool PlainReplace() {
+  const uint8_t* g = Video.graphics;
+  return (g[GraphicsMode] & 3) == 0 && g[GraphicsDataRotate] == 0 && (g[GraphicsEnableSetReset] & 0x0F) == 0 &&
+         g[GraphicsBitMask] == 0xFF;
+}
+
 }  // namespace
 
 uint8_t EgaColourCompare() {
@@ -56,11 +63,19 @@ void EgaWriteAnyMode(uint32_t offset, uint8_t value) {
   ++Video.generation;
 }
 
+void EgaWriteColumn(uint32_t offset, uint32_t stride, const uint8_t* bytes, int count) {
+  if (!PlainReplace()) {
+    for (int i = 0; i < count; ++i) EgaWrite(offset + stride * i, bytes[i]);
+    return;
+  }
+  for (int p = 0; p < 4; ++p)
+    if ((Video.sequencer[SequencerMapMask] >> p) & 1)
+      for (int i = 0; i < count; ++i) Video.egaPlanes[p][offset + stride * i] = bytes[i];
+  ++Video.generation;
+}
+
 void EgaFill(uint32_t offset, uint32_t count, uint8_t value) {
-  const uint8_t* g = Video.graphics;
-  const bool plain = (g[GraphicsMode] & 3) == 0 && g[GraphicsDataRotate] == 0 &&
-                     (g[GraphicsEnableSetReset] & 0x0F) == 0 && g[GraphicsBitMask] == 0xFF;
-  if (!plain) {
+  if (!PlainReplace()) {
     for (uint32_t i = 0; i < count; ++i) EgaWrite(offset + i, value);
     return;
   }

@@ -64,6 +64,17 @@ void VideoFill(uint32_t address, uint32_t count, uint8_t value) {
   for (uint32_t offset = first; offset < end; ++offset) CgaWrite(offset & (CgaMemorySize - 1), value);
 }
 
+void VideoWriteColumn(uint32_t address, uint32_t stride, const uint8_t* bytes, int count) {
+  NoteActivity();
+  const uint32_t last = address + stride * static_cast<uint32_t>(count - 1);
+  if (Video.egaWindow && count > 0 && address - EgaWindowBase < EgaPlaneSize &&
+      last - EgaWindowBase < EgaPlaneSize && last >= address) {
+    EgaWriteColumn(address - EgaWindowBase, stride, bytes, count);
+    return;
+  }
+  for (int i = 0; i < count; ++i, address += stride) VideoWrite(address, bytes[i]);
+}
+
 bool VideoChangedSince(uint64_t& generation) {
   // Blinking text and the cursor change the picture with time alone.
   if (IsTextMode(Video.mode)) {

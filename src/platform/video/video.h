@@ -33,6 +33,9 @@ uint8_t VideoRead(uint32_t address);
 void VideoWrite(uint32_t address, uint8_t value);
 // REP STOSB: value written to count bytes from address, each as VideoWrite would.
 void VideoFill(uint32_t address, uint32_t count, uint8_t value);
+// count bytes written stride apart from address, each as VideoWrite would:
+// the scan lines of a character cell.
+void VideoWriteColumn(uint32_t address, uint32_t stride, const uint8_t* bytes, int count);
 
 // BIOS video services (INT 10h) as the program uses them.
 void BiosSetMode(uint8_t mode);  // clears display memory
