@@ -47,8 +47,10 @@ void BM_DecodeCorpus(benchmark::State& state) {
   Config.completeEmulation = state.range(0) != 0;
   SetDisplayMode(DisplayEga, 40);
   ResetScreenModel();
+  const uint64_t points = InterruptPointCount();
   for (auto _ : state)
     for (unsigned char b : corpus) DecodeByte(b);
+  state.counters["points_per_byte"] = double(InterruptPointCount() - points) / double(state.iterations() * corpus.size());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * corpus.size()));
   state.SetLabel(state.range(0) ? "complete emulation" : "rapid emulation");
 }
