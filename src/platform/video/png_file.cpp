@@ -1,6 +1,7 @@
 // Pictures as PNG files: snapshots, and the BIOS print-screen service.
 #include <png.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -8,22 +9,66 @@
 
 #include "platform/video/video.h"
 
+namespace {
+
+constexpr size_t MapColours = 256;
+
+// The adapters show at most 16 colours: a colour-mapped file holds one byte a
+// pixel, which is a third of the work to compress. Empty when there are more
+// than a colour map holds.
+std::vector<uint32_t> ColourMap(const RgbImage& image, std::vector<uint8_t>& indices) {
+  std::vector<uint32_t> colours;
+  indices.resize(image.pixels.size());
+  uint32_t last = 0;
+  uint8_t lastIndex = 0;
+  for (size_t i = 0; i < image.pixels.size(); ++i) {
+    const uint32_t pixel = image.pixels[i];
+    if (i == 0 || pixel != last) {
+      auto found = std::find(colours.begin(), colours.end(), pixel);
+      if (found == colours.end()) {
+        if (colours.size() == MapColours) return {};
+        found = colours.insert(colours.end(), pixel);
+      }
+      last = pixel;
+      lastIndex = uint8_t(found - colours.begin());
+    }
+    indices[i] = lastIndex;
+  }
+  return colours;
+}
+
+std::vector<uint8_t> RgbBytes(const std::vector<uint32_t>& pixels) {
+  std::vector<uint8_t> rgb(pixels.size() * 3);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    rgb[i * 3] = uint8_t(pixels[i] >> 16);
+    rgb[i * 3 + 1] = uint8_t(pixels[i] >> 8);
+    rgb[i * 3 + 2] = uint8_t(pixels[i]);
+  }
+  return rgb;
+}
+
+}  // namespace
+
 bool WritePng(const std::string& path, const RgbImage& image) {
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() != size_t(image.width) * image.height)
     return false;
-  std::vector<uint8_t> rgb(image.pixels.size() * 3);
-  for (size_t i = 0; i < image.pixels.size(); ++i) {
-    rgb[i * 3] = uint8_t(image.pixels[i] >> 16);
-    rgb[i * 3 + 1] = uint8_t(image.pixels[i] >> 8);
-    rgb[i * 3 + 2] = uint8_t(image.pixels[i]);
-  }
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   png.width = png_uint_32(image.width);
   png.height = png_uint_32(image.height);
-  png.format = PNG_FORMAT_RGB;
-  const bool written = png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr);
+  std::vector<uint8_t> indices;
+  const std::vector<uint32_t> colours = ColourMap(image, indices);
+  bool written;
+  if (!colours.empty()) {
+    png.format = PNG_FORMAT_RGB_COLORMAP;
+    png.colormap_entries = png_uint_32(colours.size());
+    const std::vector<uint8_t> map = RgbBytes(colours);
+    written = png_image_write_to_file(&png, path.c_str(), 0, indices.data(), 0, map.data());
+  } else {
+    png.format = PNG_FORMAT_RGB;
+    written = png_image_write_to_file(&png, path.c_str(), 0, RgbBytes(image.pixels).data(), 0, nullptr);
+  }
   png_image_free(&png);
   if (!written) std::remove(path.c_str());
   return written;

@@ -91,6 +91,17 @@ TEST_F(PrintScreen, PngHoldsTheScannedPicture) {
   EXPECT_FALSE(WritePng("empty.png", RgbImage{}));
 }
 
+// Past the 256 colours a colour map holds, the file keeps every pixel as it is.
+TEST_F(PrintScreen, PngOfManyColoursHoldsThemAll) {
+  RgbImage written, read;
+  written.width = 300;
+  written.height = 2;
+  for (int i = 0; i < written.width * written.height; ++i) written.pixels.push_back((uint32_t(i) * 0x010203u) & 0xFFFFFFu);
+  ASSERT_TRUE(WritePng("many.png", written));
+  ASSERT_TRUE(ReadPng("many.png", read));
+  EXPECT_EQ(read.pixels, written.pixels);
+}
+
 TEST_F(PrintScreen, TakesTheNextFreeNumberWhateverTheCaseOfTakenNames) {
   Start(Adapter::Ega, VideoText80);
   std::ofstream("ecran001.png") << "taken";
