@@ -1,3 +1,6 @@
+#include <array>
+#include <functional>
+
 #include "video_fixture.h"
 
 namespace {
@@ -71,9 +74,9 @@ TEST_F(Ega, GlyphDrawnThroughTheBitMaskShowsForegroundOnBackground) {
   EXPECT_EQ(Pixel(x - 1, y), Black);
 }
 
-// A fill is one write per byte, whatever the registers say, and stops at the
-// end of the planes.
-TEST_F(Ega, FillWritesEachByteAsAWriteWould) {
+// A fill and a column are one write per byte, whatever the registers say,
+// and stop at the end of the planes.
+TEST_F(Ega, FillsAndColumnsWriteEachByteAsAWriteWould) {
   struct Setup {
     const char* what;
     uint8_t mapMask, bitMask, enableSetReset, rotate;
@@ -83,11 +86,12 @@ TEST_F(Ega, FillWritesEachByteAsAWriteWould) {
       {"bit mask: the rest from the latches", 0x0F, 0x3C, 0x00, 0x00},
       {"set/reset and XOR", 0x0F, 0xFF, 0x03, 0x18},
   };
-  constexpr uint32_t First = 0xFFF0, Count = 0x40;  // runs past the last plane byte
+  constexpr uint32_t First = 0xFFF0;  // 16 bytes before the end of the planes
+  const uint8_t column[7] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD};
+  using Planes = std::array<std::array<uint8_t, 16>, 4>;
   for (const Setup& setup : setups) {
     SCOPED_TRACE(setup.what);
-    uint8_t filled[4][16], written[4][16];
-    for (bool fill : {true, false}) {
+    const auto planesAfter = [&](const std::function<void()>& draw) {
       BiosSetMode(VideoEga640);
       Sequencer(2, 0x0F);
       for (uint32_t i = First; i < 0x10000; ++i) VideoWrite(0xA0000 + i, uint8_t(i * 7));
@@ -97,14 +101,24 @@ TEST_F(Ega, FillWritesEachByteAsAWriteWould) {
       Graphics(3, setup.rotate);
       Graphics(8, setup.bitMask);
       VideoRead(0xA0000 + First);  // the latches
-      if (fill) VideoFill(0xA0000 + First, Count, 0xA5);
-      else for (uint32_t i = First; i < First + Count; ++i) VideoWrite(0xA0000 + i, 0xA5);
+      draw();
       Graphics(8, 0xFF);
+      Planes planes;
       for (int p = 0; p < 4; ++p)
-        for (uint32_t i = 0; i < 16; ++i) (fill ? filled : written)[p][i] = PlaneByte(p, First + i);
-    }
-    for (int p = 0; p < 4; ++p)
-      for (int i = 0; i < 16; ++i) EXPECT_EQ(filled[p][i], written[p][i]) << "plane " << p << " byte " << i;
+        for (uint32_t i = 0; i < 16; ++i) planes[p][i] = PlaneByte(p, First + i);
+      return planes;
+    };
+    EXPECT_EQ(planesAfter([] { VideoFill(0xA0000 + First, 0x40, 0xA5); }),
+              planesAfter([] { for (uint32_t i = First; i < First + 0x40; ++i) VideoWrite(0xA0000 + i, 0xA5); }));
+    // One column inside the planes, then one that runs off their end.
+    EXPECT_EQ(planesAfter([&] {
+                VideoWriteColumn(0xA0000 + First, 2, column, 7);
+                VideoWriteColumn(0xA0000 + First + 1, 3, column, 7);
+              }),
+              planesAfter([&] {
+                for (int i = 0; i < 7; ++i) VideoWrite(0xA0000 + First + 2 * i, column[i]);
+                for (int i = 0; i < 7; ++i) VideoWrite(0xA0000 + First + 1 + 3 * i, column[i]);
+              }));
   }
 }
 
