@@ -79,11 +79,13 @@ void FillCells(int x1, int y1, int x2, int y2, uint8_t value) {
 // (glyph AND fgMask) OR (NOT glyph AND bgMask).
 template <typename WriteGroup>
 void ForEachPlaneGroup(uint8_t fgPlanes, uint8_t bgPlanes, WriteGroup write) {
-  for (const bool inFg : {false, true})
-    for (const bool inBg : {false, true}) {
-      const uint8_t planes = (inFg ? fgPlanes : ~fgPlanes) & (inBg ? bgPlanes : ~bgPlanes) & 0x0F;
-      if (planes) write(planes, uint8_t(inFg ? 0xFF : 0x00), uint8_t(inBg ? 0xFF : 0x00));
-    }
+  // By (in the foreground, in the background): 0 neither, 1 background only,
+  // 2 foreground only, 3 both.
+  const uint8_t groups[4] = {static_cast<uint8_t>(~(fgPlanes | bgPlanes) & 0x0F),
+                             static_cast<uint8_t>(bgPlanes & ~fgPlanes), static_cast<uint8_t>(fgPlanes & ~bgPlanes),
+                             static_cast<uint8_t>(fgPlanes & bgPlanes)};
+  for (int g = 0; g < 4; ++g)
+    if (groups[g]) write(groups[g], uint8_t(g & 2 ? 0xFF : 0x00), uint8_t(g & 1 ? 0xFF : 0x00));
 }
 
 uint8_t GroupByte(uint8_t glyph, uint8_t fgMask, uint8_t bgMask) {
