@@ -40,9 +40,14 @@ void Setup(uint8_t kind, uint8_t columns) {
   FillPage();
 }
 
+// The page drawn again over a cleared screen: every cell is drawn, none is
+// left out for showing already what it should.
 void BM_RedrawScreen(benchmark::State& state) {
   Setup(static_cast<uint8_t>(state.range(0)), static_cast<uint8_t>(state.range(1)));
-  for (auto _ : state) RedrawScreen(true);
+  for (auto _ : state) {
+    ClearWindow(1, 1, 40, 25, 0);
+    RedrawScreen(true);
+  }
   state.SetItemsProcessed(state.iterations() * 25 * 40);
   state.SetLabel("cells");
 }
