@@ -55,7 +55,7 @@ void VideoFill(uint32_t address, uint32_t count, uint8_t value) {
   const uint32_t base = Video.egaWindow ? EgaWindowBase : CgaWindowBase;
   const uint32_t size = Video.egaWindow ? EgaPlaneSize : CgaWindowSize;
   if (address - base >= size) return;
-  const uint32_t first = address - base, end = std::min(size, first + count);
+  const uint32_t first = address - base, end = first + std::min(count, size - first);
   if (Video.egaWindow) {
     EgaFill(first, end - first, value);
     return;
@@ -66,9 +66,8 @@ void VideoFill(uint32_t address, uint32_t count, uint8_t value) {
 
 void VideoWriteColumn(uint32_t address, uint32_t stride, const uint8_t* bytes, int count) {
   NoteActivity();
-  const uint32_t last = address + stride * static_cast<uint32_t>(count - 1);
   if (Video.egaWindow && count > 0 && address - EgaWindowBase < EgaPlaneSize &&
-      last - EgaWindowBase < EgaPlaneSize && last >= address) {
+      address - EgaWindowBase + uint64_t{stride} * uint64_t(count - 1) < EgaPlaneSize) {
     EgaWriteColumn(address - EgaWindowBase, stride, bytes, count);
     return;
   }

@@ -110,6 +110,8 @@ TEST_F(Ega, FillsAndColumnsWriteEachByteAsAWriteWould) {
     };
     EXPECT_EQ(planesAfter([] { VideoFill(0xA0000 + First, 0x40, 0xA5); }),
               planesAfter([] { for (uint32_t i = First; i < First + 0x40; ++i) VideoWrite(0xA0000 + i, 0xA5); }));
+    EXPECT_EQ(planesAfter([] { VideoFill(0xA0000 + First, 0xFFFFFFFFu, 0xA5); }),
+              planesAfter([] { VideoFill(0xA0000 + First, 0x40, 0xA5); }));
     // One column inside the planes, then one that runs off their end.
     EXPECT_EQ(planesAfter([&] {
                 VideoWriteColumn(0xA0000 + First, 2, column, 7);
