@@ -93,9 +93,9 @@ uint8_t GroupByte(uint8_t glyph, uint8_t fgMask, uint8_t bgMask) {
 }
 
 void WriteEgaPart(int c, int r, const uint8_t* lines, uint8_t fg, uint8_t bg) {
-  // The cell's scan lines are one screen line (width bytes) apart.
+  // The cell's scan lines are one screen line (width bytes) apart. The bit
+  // mask is 0xFF, as the mode set leaves it and the other operations put it.
   const uint32_t top = LineAddress(c, r, 0), step = DisplayDriver.width;
-  SetBitMask(0xFF);
   ForEachPlaneGroup(PlaneColour[fg], PlaneColour[bg], [&](uint8_t planes, uint8_t fgMask, uint8_t bgMask) {
     uint8_t bytes[GlyphLines];
     for (int k = 0; k < GlyphLines; ++k) bytes[k] = GroupByte(lines[k], fgMask, bgMask);
