@@ -26,8 +26,13 @@ run: build
 	@for f in data/*; do [ -e "run/$$(basename $$f)" ] || cp -r "$$f" run/; done
 	cd run && ../$(BUILD)/korvane $(ARGS)
 
+# Tests that drive a real window or terminal in real time run one at a time,
+# after the others, so that a busy machine does not disturb their timing.
+SERIAL_TESTS ?= WindowMouseTest|TerminalFrontEndTest
+
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -E '$(SERIAL_TESTS)'
+	cd $(BUILD) && ctest --output-on-failure -R '$(SERIAL_TESTS)'
 	@if [ "$(FUZZ_SECONDS)" != 0 ]; then $(MAKE) --no-print-directory fuzz; fi
 
 # The fuzz targets need clang and a build folder of their own.

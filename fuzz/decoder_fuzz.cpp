@@ -1,7 +1,8 @@
 // Any byte stream goes through the decoder, the screen model and the display
 // of every kind without fault, and leaves the model well formed. The input's
-// length picks the display kind, its columns and the emulation mode, so that
-// a mutation reaches all sixteen.
+// length picks the display kind, its columns, the emulation mode and whether
+// the shapes of redefinable characters are decoded, so that a mutation
+// reaches all thirty-two.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,6 +12,7 @@
 #include "platform/video/video.h"
 #include "shell/config.h"
 #include "videotex/decoder.h"
+#include "videotex/drcs_shapes.h"
 #include "videotex/screen_dump.h"
 #include "videotex/screen_model.h"
 
@@ -54,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t kinds[] = {DisplayEga, DisplayCga, DisplayTexte, DisplayAmstrad};
   Config.completeEmulation = size & 1;
   Config.columns = size & 2 ? 80 : 40;
+  DrcsShapesOn = size & 16;
   SetDisplayMode(kinds[(size >> 2) & 3], Config.columns);
   ResetScreenModel();
   ClearPage();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,19 +19,33 @@
 #include "platform/video/video.h"
 #include "shell/config.h"
 #include "videotex/decoder.h"
+#include "videotex/drcs_shapes.h"
 #include "videotex/screen_dump.h"
 #include "videotex/screen_model.h"
 
 namespace {
 
 const char* const Usage =
-    "usage: korvane-render [--kind EGA|CGA|TEXTE|AMSTRAD] [--columns 40|80] [--fast]\n"
-    "                      [--format png|txt|json] [--pages] [-o OUT] FILE...\n";
+    "usage: korvane-render [--kind EGA|CGA|TEXTE|AMSTRAD] [--columns 40|80] [--fast] [--look colour|grey]\n"
+    "                      [--drcs] [--format png|txt|json|gif] [--speed BITS_PER_SECOND]\n"
+    "                      [--pages] [-o OUT] FILE...\n";
+
+// The animation: the page as it arrives at the line's speed, a character
+// being 10 bits (start, 7 data bits, parity, stop), one frame per 40 ms, and
+// the finished page kept 3 s, flashing, before the loop starts again.
+constexpr uint64_t LineBitsPerCharacter = 10;
+constexpr uint64_t FrameUs = 40000;
+constexpr int FrameCentiseconds = 4;
+constexpr int HoldFrames = 75;
+constexpr long MaxSpeed = 1000000;
 
 struct RenderOptions {
   uint8_t kind = DisplayEga;
   uint8_t columns = 40;
   bool fast = false;
+  Monitor look = Monitor::Colour;
+  bool drcs = false;
+  long speed = 1200;  // bits per second, for the animation
   std::string format = "png";
   bool pages = false;
   std::string out;
@@ -66,17 +81,34 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o, std::string& error) {
         return false;
       }
       o.columns = static_cast<uint8_t>(std::stoi(v));
+    } else if (a == "--look") {
+      if (!value(v)) return false;
+      if (v != "colour" && v != "grey") {
+        error = "--look must be colour or grey, not '" + v + "'";
+        return false;
+      }
+      o.look = v == "grey" ? Monitor::Grey : Monitor::Colour;
+    } else if (a == "--drcs") {
+      o.drcs = true;
     } else if (a == "--fast") {
       o.fast = true;
     } else if (a == "--pages") {
       o.pages = true;
     } else if (a == "--format") {
       if (!value(v)) return false;
-      if (v != "png" && v != "txt" && v != "json") {
-        error = "--format must be png, txt or json, not '" + v + "'";
+      if (v != "png" && v != "txt" && v != "json" && v != "gif") {
+        error = "--format must be png, txt, json or gif, not '" + v + "'";
         return false;
       }
       o.format = v;
+    } else if (a == "--speed") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      o.speed = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || o.speed < 1 || o.speed > MaxSpeed) {
+        error = "--speed must be a number of bits per second from 1 to " + std::to_string(MaxSpeed) + ", not '" + v + "'";
+        return false;
+      }
     } else if (a == "-o") {
       if (!value(o.out)) return false;
     } else if (a.size() > 1 && a[0] == '-') {
@@ -131,10 +163,52 @@ bool WriteText(const std::string& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
+void MoveClockTo(uint64_t us) {
+  const uint64_t now = ProgramTimeUs();
+  if (us > now) AdvanceVirtualTime(us - now);
+}
+
+// The page still, as the PNG shows it: no cursor, flashing characters shown
+// (also those that "Emulation rapide" drew in the hidden phase).
+void ShowSteadyPage() {
+  EraseCursor();
+  Screen.FlashPhase = false;
+  for (uint8_t row = 0; row < ScreenRows; ++row)
+    for (uint8_t column = 0; column < ScreenColumns; ++column)
+      if (Screen.cells[row][column].flash) DrawCell(column, row);
+}
+
+// Each byte is decoded when its last bit has arrived, the cursor and flashing
+// run on the clock as in the terminal, and a frame is taken every 40 ms.
+bool Animate(const RenderOptions& o, const std::string& page, const std::string& outPath) {
+  const uint64_t start = ProgramTimeUs();
+  const auto arrival = [&](size_t i) { return (i + 1) * LineBitsPerCharacter * 1000000 / uint64_t(o.speed); };
+  RgbImage image;
+  ScanOut(image);
+  bool ok = StartAnimation(outPath, image.width, image.height);
+  size_t next = 0;
+  int held = 0;
+  for (uint64_t frame = 1; ok && held < HoldFrames; ++frame) {
+    const uint64_t time = frame * FrameUs;
+    for (; next < page.size() && arrival(next) <= time; ++next) {
+      MoveClockTo(start + arrival(next));
+      BlinkTick();
+      DecodeByte(static_cast<uint8_t>(page[next]));
+    }
+    MoveClockTo(start + time);
+    BlinkTick();
+    if (next == page.size() && ++held == HoldFrames) ShowSteadyPage();
+    ScanOut(image);
+    ok = AddAnimationFrame(image, FrameCentiseconds);
+  }
+  return FinishAnimation() && ok;
+}
+
 bool Render(const RenderOptions& o, const std::string& page, const std::string& outPath) {
   ResetScreenModel();
   SetDisplayMode(o.kind, o.columns);
   ClearWindow(1, 1, o.columns, 25, 0);
+  if (o.format == "gif") return Animate(o, page, outPath);
   for (unsigned char b : page) DecodeByte(b);
   EraseCursor();
   if (o.format == "png") {
@@ -193,8 +267,10 @@ int main(int argc, char** argv) {
   ClockStart(ClockKind::Virtual);
   ResetInterrupts();
   VideoReset();
+  SetMonitor(o.look);
   SetDefaults();
   Config.completeEmulation = !o.fast;
+  DrcsShapesOn = o.drcs;
   Config.columns = o.columns;
 
   long cores = sysconf(_SC_NPROCESSORS_ONLN);

@@ -1,4 +1,7 @@
 #include "capture/capture_state.h"
 
 uint8_t CaptureMode = CaptureModeNone;
+ShortString SeriesBaseName;
+uint8_t SeriesNumber = 1;
+DosHandle CaptureFile = DosNoHandle;
 CaptureWriteFunction CaptureAllWrite = nullptr;

@@ -2,6 +2,7 @@
 
 #include "display/display_driver.h"
 #include "platform/bios/clock.h"
+#include "platform/bios/key_codes.h"
 #include "shell/config.h"
 #include "shell/program_state.h"
 #include "videotex/emulation_loop.h"
@@ -9,7 +10,6 @@
 namespace {
 
 constexpr size_t DialDigitsMax = 11;
-constexpr uint8_t KeyBackspace = 0x08, KeyEnter = 0x0D, KeyEsc = 0x1B;
 constexpr uint8_t BarRight = 0xB0, BarLeft = 0xB2, BarTop = 0xA8, CorrectionSign = 0xDD;
 constexpr uint32_t FlashMilliseconds = 75;
 

@@ -4,6 +4,7 @@
 
 #include "platform/bus/interrupts.h"
 #include "platform/bus/ports.h"
+#include "platform/video/cell_text.h"
 #include "platform/video/video.h"
 
 #include <algorithm>
@@ -38,6 +39,7 @@ constexpr uint8_t PlaneColour[8] = {0x00, 0x04, 0x0A, 0x0E, 0x09, 0x0D, 0x0B, 0x
 constexpr uint8_t TextBackground[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr int GlyphLines = 8;
+constexpr uint8_t FullBlock = 0xFF;
 constexpr int PlaneCount = 4;
 
 // Index and data in one word output, as EGA code does.
@@ -159,6 +161,14 @@ uint8_t Ink(VideotexColour colour) {
   return colour ? 1 : 0;
 }
 
+// The pixel value a colour is stored as, for the cells' text: the CGA's
+// pixel values, the planes' IRGB value.
+uint8_t PixelValue(VideotexColour colour) {
+  if (DisplayDriver.kind != DisplayCga) return PlaneColour[colour];
+  if (DisplayDriver.width == 40) return CgaFill[colour] & 3;
+  return colour ? 1 : 0;
+}
+
 // One 8-line part of a glyph at 1-based (column, row); parts off the screen
 // are dropped, and so are parts that would leave the cell as it is.
 void WritePart(int column, int row, const uint8_t* lines, uint8_t fg, uint8_t bg) {
@@ -202,10 +212,9 @@ void WriteTextGlyph(int column, int row, uint8_t code, int count, uint8_t size, 
 
 // The glyph after attributes and stretching, in four 8-line parts: upper
 // left, lower left, upper right, lower right (a normal glyph uses the first).
-void PrepareGlyph(uint8_t code, uint8_t size, bool mosaic, bool underline, bool inverse,
+void PrepareGlyph(const uint8_t* glyph, uint8_t size, bool mosaic, bool underline, bool inverse,
                   uint8_t* work) {
   uint8_t lines[GlyphLines];
-  const uint8_t* glyph = GlyphTable(code);
   for (int k = 0; k < GlyphLines; ++k) lines[k] = glyph[k];
   if (mosaic && underline) {
     // Separated mosaic: a gap of one pixel column and one scan line around each block.
@@ -285,6 +294,42 @@ void ForEachCellByte(int column, int row, SelectPlane selectPlane, Visit visit) 
   }
 }
 
+// The glyph lines drawn at (column, row) in a graphic kind, count times;
+// shown is the character the cells' text records for it.
+void DrawGlyph(int column, int row, const uint8_t* glyph, char32_t shown, int count, uint8_t size,
+               VideotexColour fg, VideotexColour bg, bool mosaic, bool underline, bool inverse) {
+  const ShownCellsScope scope;
+  uint8_t work[32];
+  PrepareGlyph(glyph, size, mosaic, underline, inverse, work);
+  // The two-colour CGA draws set pixels white whatever the colours.
+  const bool twoColours = DisplayDriver.kind == DisplayCga && DisplayDriver.width == 80;
+  uint8_t setPixel = twoColours ? 1 : PixelValue(fg), clearPixel = twoColours ? 0 : PixelValue(bg);
+  if (inverse) std::swap(setPixel, clearPixel);
+  // A glyph in one colour shows nothing.
+  const char32_t character = setPixel == clearPixel ? U' ' : shown;
+  const auto place = [&](int c, int r, const uint8_t* lines, uint8_t part) {
+    WritePart(c, r, lines, fg, bg);
+    RecordCellText(r - 1, c - 1, character, setPixel, clearPixel, part, underline);
+  };
+  const bool tall = size & 1, wide = size & 2;
+  const uint8_t left = wide ? CellLeft : CellWhole;
+  for (int i = 0; i < count; ++i, column += wide ? 2 : 1) {
+    if (tall) {
+      place(column, row - 1, work, CellUpper | left);
+      place(column, row, work + 8, CellLower | left);
+    } else {
+      place(column, row, work, left);
+    }
+    if (wide && tall) {
+      place(column + 1, row - 1, work + 16, CellUpper | CellRight);
+      place(column + 1, row, work + 24, CellLower | CellRight);
+    } else if (wide) {
+      place(column + 1, row, work + 16, CellRight);
+    }
+  }
+}
+
+
 }  // namespace
 
 void SetDisplayMode(uint8_t kind, uint16_t columns) {
@@ -312,6 +357,7 @@ void SetDisplayMode(uint8_t kind, uint16_t columns) {
         EnableInterrupts();
       PortOut(PortCgaColour, 0x0F);
       BiosSetMode(VideoCga640);
+      SetCellTextColumns(columns);
       break;
   }
 }
@@ -355,7 +401,10 @@ void ClearWindow(int x1, int y1, int x2, int y2, VideotexColour colour) {
   }
   if (DisplayDriver.kind == DisplayTexte) return;
   for (int row = y1; row <= y2; ++row)
-    for (int column = x1; column <= x2; ++column) RecordCellPicture(column, row, PlainCellPicture(Ink(colour)));
+    for (int column = x1; column <= x2; ++column) {
+      RecordCellPicture(column, row, PlainCellPicture(Ink(colour)));
+      RecordCellText(row - 1, column - 1, U' ', PixelValue(colour), PixelValue(colour));
+    }
 }
 
 void WriteGlyph(int column, int row, uint8_t code, int count, uint8_t size, VideotexColour fg,
@@ -369,26 +418,21 @@ void WriteGlyph(int column, int row, uint8_t code, int count, uint8_t size, Vide
     WriteTextGlyph(column, row, code, count, size, fg, bg, inverse, blink);
     return;
   }
-  const ShownCellsScope scope;
-  uint8_t work[32];
-  PrepareGlyph(code, size, mosaic, underline, inverse, work);
-  const bool tall = size & 1, wide = size & 2;
-  for (int i = 0; i < count; ++i, column += wide ? 2 : 1) {
-    if (tall) {
-      WritePart(column, row - 1, work, fg, bg);
-      WritePart(column, row, work + 8, fg, bg);
-    } else {
-      WritePart(column, row, work, fg, bg);
-    }
-    if (wide && tall) {
-      WritePart(column + 1, row - 1, work + 16, fg, bg);
-      WritePart(column + 1, row, work + 24, fg, bg);
-    } else if (wide) {
-      WritePart(column + 1, row, work + 16, fg, bg);
-    }
-  }
+  DrawGlyph(column, row, GlyphTable(code), GlyphCharacter(code), count, size, fg, bg, mosaic, underline, inverse);
 }
 
+void WriteShape(int column, int row, const uint8_t* lines, uint8_t size, VideotexColour fg, VideotexColour bg,
+                bool underline) {
+  if (!Drawable()) return;
+  fg &= 7;
+  bg &= 7;
+  size &= 3;
+  if (DisplayDriver.kind == DisplayTexte) {
+    WriteTextGlyph(column, row, FullBlock, 1, size, fg, bg, false, false);
+    return;
+  }
+  DrawGlyph(column, row, lines, GlyphCharacter(FullBlock), 1, size, fg, bg, false, underline, false);
+}
 void WriteGlyphString(int column, int row, uint8_t size, VideotexColour fg, VideotexColour bg,
                       bool mosaic, bool underline, bool inverse, bool blink, const ShortString& s) {
   const int step = (size & 2) ? 2 : 1;
@@ -408,6 +452,7 @@ void InvertCell(int column, int row) {
   }
   const ShownCellsScope scope;
   ForgetCellPicture(column, row);
+  InvertCellText(row - 1, column - 1);
   ForEachCellByte(column, row, SelectPlaneBoth,
                   [](uint32_t address) { VideoWrite(address, static_cast<uint8_t>(~VideoRead(address))); });
 }

@@ -33,6 +33,11 @@ void ClearWindow(int x1, int y1, int x2, int y2, VideotexColour colour);
 void WriteGlyph(int column, int row, uint8_t code, int count, uint8_t size, VideotexColour fg,
                 VideotexColour bg, bool mosaic, bool underline, bool inverse, bool blink);
 
+// One cell of a shape of its own (8 lines as GlyphTable gives them), in the
+// sizes of WriteGlyph; the text kind shows it as a full block.
+void WriteShape(int column, int row, const uint8_t* lines, uint8_t size, VideotexColour fg, VideotexColour bg,
+                bool underline);
+
 // WriteGlyph for each character of s, stepping 1 column for sizes 0 and 1,
 // 2 for sizes 2 and 3.
 void WriteGlyphString(int column, int row, uint8_t size, VideotexColour fg, VideotexColour bg,

@@ -17,6 +17,10 @@ enum DisplayKind : uint8_t {
 // pixel, a set bit a foreground pixel.
 const uint8_t* GlyphTable(uint8_t code);
 
+// The Unicode character a glyph shows: mosaics as sextants (U+1FB00...) or
+// the block characters Unicode had before them.
+char32_t GlyphCharacter(uint8_t code);
+
 // The code page 437 character shown for a glyph code in the text kind.
 uint8_t TextTranslation(uint8_t code);
 

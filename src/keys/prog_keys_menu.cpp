@@ -15,14 +15,7 @@ constexpr size_t EntryLength = 36;
 ShortString EditKey(const ShortString& keyString) {
   DrawFrame(1, 1, 40, 4, FormColour);
   WriteAt("Entrez la chaine au format general", 2, 2, FormText, FormColour);
-  FormFields[1] = InputField{};
-  FormFields[1].fieldX = 2;
-  FormFields[1].fieldY = 3;
-  FormFields[1].width = 38;
-  FormFields[1].value = keyString;
-  FormFieldCount = 1;
-  RunForm(FormText, FormColour);
-  return FormFields[1].result;
+  return RunOneFieldForm(2, 3, 38, keyString, FormText, FormColour);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "shell/config.h"
 
+#include "clock/clock.h"
 #include "comm/modem_link.h"
 #include "keys/prog_keys.h"
 #include "platform/dos/files.h"
@@ -128,6 +129,7 @@ void SetDefaults() {
   c.columns = 40;
   c.completeEmulation = false;
   ProgramState = StateEmulation;
+  ResetClock();
   AllocatePageBuffer();
   AllocateProgKeys();
   if (!c.textSend) c.textSend = new TextSendSettings;

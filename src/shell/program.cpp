@@ -1,23 +1,42 @@
 // The program's spine: start-up in a fixed order, the main loop between
 // emulation and the main menu, and shutdown with the farewell line.
+#include <cstring>
+#include <vector>
+
+#include "capture/consultation.h"
+#include "capture/page_capture.h"
+#include "capture/printing.h"
+#include "clock/clock.h"
 #include "comm/dial_dialog.h"
 #include "comm/modem_link.h"
+#include "comm/port_settings.h"
 #include "comm/serial_driver.h"
+#include "directory/phone_directory.h"
 #include "display/display_driver.h"
+#include "display/text_screen.h"
+#include "editor/page_editor.h"
 #include "keys/prog_keys_menu.h"
 #include "platform/bus/exit_routines.h"
+#include "platform/bus/interrupts.h"
 #include "platform/bios/keyboard.h"
 #include "platform/dos/console.h"
 #include "platform/host/host.h"
 #include "platform/video/video.h"
+#include "retrieval/address_file.h"
+#include "retrieval/retrieval.h"
+#include "sending/send_menu.h"
 #include "shell/config.h"
+#include "shell/emulation_settings.h"
 #include "shell/program_state.h"
 #include "shell/startup_pages.h"
 #include "ui/input_field.h"
 #include "ui/menu.h"
 #include "utilities/help_page.h"
+#include "utilities/utilities.h"
+#include "videotex/drcs_shapes.h"
 #include "videotex/emulation_key.h"
 #include "videotex/emulation_loop.h"
+#include "videotex/emulation_mouse.h"
 #include "videotex/key_translation.h"
 #include "videotex/screen_dump.h"
 #include "videotex/screen_model.h"
@@ -25,8 +44,19 @@
 namespace {
 
 enum MainMenuEntry {
+  EntryDirectory = 1,
+  EntryCapture = 2,
+  EntryConsultation = 3,
+  EntryPrinting = 4,
+  EntryPortSettings = 5,
+  EntryEmulationSettings = 6,
   EntryDial = 7,
+  EntryClock = 8,
   EntryProgKeys = 9,
+  EntrySending = 10,
+  EntryRetrieval = 11,
+  EntryUtilities = 12,
+  EntryPageEditor = 13,
   EntrySaveConfiguration = 14,
   EntryHelp = 15,
   EntryExit = 16,
@@ -42,7 +72,7 @@ const char* const MainMenuTexts[MainMenuEntries] = {
     "P Retour au Dos",
 };
 
-uint8_t startupTextMode = 0;
+[[noreturn]] void ShutDown();
 
 // Shows a stored page as if it had been received, then waits for any key.
 void ShowStartupPage(const uint8_t* stored, int length) {
@@ -54,13 +84,15 @@ void ShowStartupPage(const uint8_t* stored, int length) {
 }
 
 void StartUp() {
-  startupTextMode = BiosGetMode();
+  StartupTextMode = BiosGetMode();
   SerialInit();
+  SetVector(BreakVector, ShutDown);  // asked to end from outside, the program ends as by entry P
   SetDefaults();
   SetDisplayMode(Config.displayKind, Config.columns);
   ClearWindow(1, 1, 40, 25, 0);
   ResetScreenModel();
   BuildKeyTable();
+  SetUpKeyStrip();
   ClearPage();
   ShowStatus("J'initialise le modem !!!");
   ModemInitialise();
@@ -69,6 +101,21 @@ void StartUp() {
   PageBufferCount = 0;
   ClearPage();
   ShowStatus("Emulation , tapez [ESC] pour le menu.");
+}
+
+// The editor works in 40 columns; the terminal's page comes back as it was.
+void EditPage() {
+  const uint8_t columns = Config.columns;
+  Config.columns = 40;
+  ReceptionPaused = true;
+  RunPageEditor();
+  ProgramState = StateMainMenu;
+  ReceptionPaused = false;
+  Screen.cursorColumn = 1;
+  Screen.cursorRow = 1;
+  Config.columns = columns == 40 || columns == 80 ? columns : 40;
+  SetDisplayMode(Config.displayKind, Config.columns);
+  RedrawScreen(true);
 }
 
 // Returns false when the user leaves the program.
@@ -82,13 +129,39 @@ bool MainMenu() {
       RedrawScreen(false);
       ProgramState = StateEmulation;
       break;
+    case EntryDirectory:
+      StartTextScreen();
+      PhoneDirectory();
+      if (DialRequested && !DialNumber.empty()) ModemCommand("Compose", DialNumber);
+      ModemCommand("Delai", "");
+      SetDisplayMode(Config.displayKind, Config.columns);
+      RedrawScreen(true);
+      ProgramState = StateEmulation;
+      break;
+    case EntryCapture: CaptureMenu(); break;
+    case EntryConsultation: ConsultMenu(); break;
+    case EntryPrinting: PrintMenu(); break;
     case EntryDial:
       DialDialog();
       if (!DialNumber.empty()) ModemCommand("Compose", DialNumber);
       RedrawScreen(true);
       ProgramState = StateEmulation;
       break;
+    case EntryPortSettings: PortSettingsMenu(); break;
+    case EntryClock: ClockMenu(); break;
+    case EntryEmulationSettings: EmulationSettingsMenu(); break;
     case EntryProgKeys: ProgKeysMenu(); break;
+    case EntrySending: SendMenu(); break;
+    case EntryRetrieval:
+      StartTextScreen();
+      DirectoryRetrieval();
+      ModemCommand("Delai", "");
+      SetDisplayMode(Config.displayKind, Config.columns);
+      RedrawScreen(true);
+      ProgramState = StateEmulation;
+      break;
+    case EntryUtilities: UtilitiesMenu(); break;
+    case EntryPageEditor: EditPage(); break;
     case EntrySaveConfiguration: SaveConfiguration(); break;
     case EntryHelp: HelpPage(); break;
     case EntryExit: return false;
@@ -100,8 +173,10 @@ bool MainMenu() {
 [[noreturn]] void ShutDown() {
   ModemCommand("Deconnecte", "");
   LinkClose();
+  CloseAddressFile();
+  CloseCapture();
   ReleaseSettingsStorage();
-  BiosSetMode(startupTextMode);
+  BiosSetMode(StartupTextMode);
   StdoutWrite(Cp437("\r\nMerci d'avoir utilisé Korvane v1.2 \r\n\r\n\r\n"));
   TerminateProgram(0);
 }
@@ -109,8 +184,16 @@ bool MainMenu() {
 }  // namespace
 
 int KorvaneMain(int argc, char** argv) {
+  // --drcs is the terminal's own; the PC reads the rest of the command line.
+  std::vector<char*> platformArgs;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && std::strcmp(argv[i], "--drcs") == 0)
+      DrcsShapesOn = true;
+    else
+      platformArgs.push_back(argv[i]);
+  }
   int exitCode = 0;
-  if (!PlatformStart(argc, argv, exitCode)) return exitCode;
+  if (!PlatformStart(static_cast<int>(platformArgs.size()), platformArgs.data(), exitCode)) return exitCode;
   SetScreenDumpWriter(ScreenDumpJson);
   StartUp();
   for (;;) {

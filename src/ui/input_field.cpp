@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/bios/key_codes.h"
 #include "ui/menu.h"
 #include "videotex/emulation_loop.h"
 
@@ -11,9 +12,6 @@ const ShortString CancelValue(1, '\x1B');
 
 namespace {
 
-constexpr uint8_t KeyEsc = 0x1B, KeyEnter = 0x0D, KeyTab = 0x09, KeyBackspace = 0x08;
-constexpr uint8_t ScanHome = 0x47, ScanUp = 0x48, ScanPgUp = 0x49, ScanLeft = 0x4B, ScanRight = 0x4D,
-                  ScanEnd = 0x4F, ScanDown = 0x50, ScanPgDn = 0x51, ScanIns = 0x52, ScanDel = 0x53;
 constexpr size_t TextLimit = 255;
 
 bool IsDigit(uint8_t k) { return k >= '0' && k <= '9'; }
@@ -194,4 +192,16 @@ void RunForm(VideotexColour fg, VideotexColour bg) {
     ++i;
     if (tab && i > n) i = 1;
   }
+}
+
+ShortString RunOneFieldForm(int x, int y, int width, const ShortString& value, VideotexColour fg,
+                            VideotexColour bg) {
+  FormFields[1] = InputField{};
+  FormFields[1].fieldX = static_cast<uint8_t>(x);
+  FormFields[1].fieldY = static_cast<uint8_t>(y);
+  FormFields[1].width = static_cast<uint8_t>(width);
+  FormFields[1].value = value;
+  FormFieldCount = 1;
+  RunForm(fg, bg);
+  return FormFields[1].result;
 }

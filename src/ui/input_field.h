@@ -28,3 +28,7 @@ void ShowStatus(const ShortString& message);
 ShortString EditLine(const ShortString& value, int x, int y, int width, int maxLength, VideotexColour fg,
                      VideotexColour bg, bool digitsOnly, bool tabAllowed);
 void RunForm(VideotexColour fg, VideotexColour bg);
+// RunForm on one field at (x, y), pre-filled with value: the text entered,
+// or CancelValue.
+ShortString RunOneFieldForm(int x, int y, int width, const ShortString& value, VideotexColour fg,
+                            VideotexColour bg);

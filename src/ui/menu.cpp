@@ -1,6 +1,7 @@
 #include "ui/menu.h"
 
 #include "display/display_driver.h"
+#include "platform/bios/key_codes.h"
 #include "shell/config.h"
 #include "videotex/emulation_loop.h"
 
@@ -9,8 +10,6 @@ uint8_t MenuResult = 0;
 uint8_t LastChoice[LastChoiceCount + 1];
 
 namespace {
-
-constexpr uint8_t KeyEsc = 0x1B, KeyEnter = 0x0D, ScanUp = 0x48, ScanDown = 0x50;
 
 int DisplayColumn(int x) { return x + Config.columns - 40; }
 

@@ -34,6 +34,5 @@ void HelpPage() {
   for (const char* line : HelpLines) WriteAt(Cp437(line), 2, row++, 0, 3);
   for (int i = 0; i < 13; ++i) WriteAt("    " + AltEntry(i) + "  " + AltEntry(i + 13), 2, row++, 0, 3);
   WriteAt("Veuillez taper <ESC> svp...", 2, 23, 0, 3);
-  WaitForKey();
-  ReadKey();
+  WaitForAnyKey();
 }

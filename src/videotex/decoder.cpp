@@ -1,6 +1,10 @@
 #include "videotex/decoder.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/dos/console.h"
+#include "videotex/drcs_shapes.h"
 #include "videotex/screen_model.h"
 
 ShortString PendingSequence;
@@ -35,6 +39,51 @@ enum ControlCode : uint8_t {
 constexpr uint8_t LastColumn = ScreenColumns - 1;
 constexpr uint8_t LastRow = ScreenRows - 1;
 constexpr uint8_t NotInRepertoire = 0x5F;
+
+// A shape arrives as 14 bytes of 6 bits each (0x40 to 0x7F), the 80 pixels of
+// its 10 rows and 4 bits of padding; 0x30 ends it and the next code's begins.
+constexpr uint8_t ShapeEnd = 0x30;
+constexpr int ShapeBytes = 14;
+constexpr int ShapePixels = 8 * DrcsShapeRows;
+
+// The shape being received: its code and its pixels so far.
+struct ShapeDownload {
+  uint8_t code = 0;
+  int bytes = 0;
+  uint8_t rows[DrcsShapeRows] = {};
+};
+ShapeDownload download;
+
+void StartShapes(uint8_t code) {
+  download.code = code;
+  download.bytes = 0;
+  std::fill(std::begin(download.rows), std::end(download.rows), 0);
+}
+
+void EndShape() {
+  DefineDrcsShape(DrcsLoadingSet, download.code, download.rows);
+  StartShapes(static_cast<uint8_t>(download.code + 1));
+}
+
+void TakeShapeByte(uint8_t b) {
+  if (b == ShapeEnd) {
+    EndShape();
+    return;
+  }
+  if (b < 0x40 || download.bytes >= ShapeBytes) return;  // nothing a shape is made of
+  for (int i = 0; i < 6; ++i) {
+    const int pixel = download.bytes * 6 + i;
+    if (pixel < ShapePixels && (b >> (5 - i)) & 1) download.rows[pixel / 8] |= static_cast<uint8_t>(0x80 >> (pixel % 8));
+  }
+  ++download.bytes;
+}
+
+// Characters already on the page take their new shapes, as on a Minitel.
+void RedrawRedefinableCells() {
+  for (int row = 0; row < ScreenRows; ++row)
+    for (int column = 0; column < ScreenColumns; ++column)
+      if (Screen.cells[row][column].drcs) DrawCell(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
+}
 
 // The character codes of the SS2 (G2) set; 0 for a diacritic, which waits for its letter.
 struct Ss2Entry {
@@ -253,8 +302,9 @@ void ContinueEscapeSequence(uint8_t b) {
     PendingSequence.clear();
 }
 
-// US row column, US with two decimal digits, and the DRCS definition header
-// US 0x23 c 0x20 0x20 d, which is read and ignored.
+// US row column, US with two decimal digits, the DRCS header
+// US 0x23 0x20 0x20 0x20 s 0x49 that names the set s the shapes are for, and
+// US 0x23 c 0x30 that starts the shapes from code c on.
 void ContinueUnitSeparator(uint8_t b) {
   size_t length = PendingSequence.size();
   if (length == 1) {
@@ -279,6 +329,7 @@ void ContinueUnitSeparator(uint8_t b) {
       if (b == 0x20) Append(b);
       if (b == 0x30) {
         DrcsDownload = true;
+        StartShapes(SequenceByte(2));
         PendingSequence.clear();
       }
       return;
@@ -290,6 +341,10 @@ void ContinueUnitSeparator(uint8_t b) {
         Append(b);
       else
         PendingSequence.clear();
+      return;
+    case 6:
+      DrcsLoadingSet = SequenceByte(5) == 0x43 ? DrcsSetG1 : DrcsSetG0;
+      PendingSequence.clear();
       return;
     default: PendingSequence.clear(); return;
   }
@@ -327,9 +382,15 @@ void ContinueSequence(uint8_t b) {
 void DecodeByte(uint8_t b) {
   EraseCursor();
   if (DrcsDownload) {
-    if (b == CodeUs) {
-      DrcsDownload = false;
-      PendingSequence = ShortString(1, static_cast<char>(CodeUs));
+    if (b != CodeUs) {
+      if (DrcsShapesOn) TakeShapeByte(b);
+      return;
+    }
+    DrcsDownload = false;
+    PendingSequence = ShortString(1, static_cast<char>(CodeUs));
+    if (DrcsShapesOn) {
+      if (download.bytes > 0) EndShape();  // a shape cut short by US has its missing pixels clear
+      RedrawRedefinableCells();
     }
     return;
   }

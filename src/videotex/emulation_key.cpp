@@ -1,22 +1,28 @@
 #include "videotex/emulation_key.h"
 
+#include "capture/capture_state.h"
+#include "capture/page_capture.h"
 #include "comm/modem_link.h"
+#include "platform/bios/clipboard.h"
 #include "keys/prog_keys.h"
+#include "platform/bios/key_codes.h"
+#include "sending/text_sending.h"
 #include "shell/config.h"
 #include "shell/program_state.h"
 #include "ui/input_field.h"
 #include "videotex/emulation_loop.h"
+#include "videotex/emulation_mouse.h"
 #include "videotex/key_translation.h"
 
 namespace {
 
-constexpr uint8_t KeyEnter = 0x0D, KeyBackspace = 0x08, KeyTab = 0x09, KeyEsc = 0x1B;
-constexpr uint8_t ScanF1 = 0x3B, ScanF2 = 0x3C, ScanF10 = 0x44;
-
 void HandleExtendedKey(uint8_t scan) {
   switch (scan) {
-    case ScanF1:   // saves the next page of a numbered capture, once page capture is there
-    case ScanF10:  // ends a pause of file sending, once file sending is there
+    case ScanF1:
+      if (CaptureMode == CaptureModeSeries) SaveNextNumberedPage();
+      return;
+    case ScanF10:
+      if (SendWaitActive) ProgramState = StateSendContinue;
       return;
     case ScanF2:
       Config.sendPacing = Config.sendPacing == SendPacingPaused ? SendPacingNone : SendPacingPaused;
@@ -36,16 +42,13 @@ void HandleExtendedKey(uint8_t scan) {
 
 }  // namespace
 
-void HandleEmulationKey() {
-  WaitForKey();
-  uint8_t k = ReadKey();
+void TypeEmulationKey(uint8_t k, uint8_t scan) {
   if (k == 0) {
-    WaitForKey();
-    HandleExtendedKey(ReadKey());
-    return;
-  }
-  if (k >= 0x20 && k <= 0x7E) {
-    LinkSendByte(k);
+    HandleExtendedKey(scan);
+  } else if (k >= 0x20 && k <= 0x7E) {
+    // A pasted text keeps to "Envoi avec attente" as the key strings do.
+    if (PasteUnderWay()) LinkSendString(ShortString(1, static_cast<char>(k)));
+    else LinkSendByte(k);
   } else if (k >= 0x7F) {
     LinkSendString(TranslateKey(ShortString(1, static_cast<char>(k))));
   } else if (k == KeyEnter) {
@@ -62,6 +65,20 @@ void HandleEmulationKey() {
     }
     SendProgKey(static_cast<char>(letter));
   } else if (k == KeyEsc) {
-    ProgramState = StateMainMenu;
+    ProgramState = SendWaitActive ? StateSendEscape : StateMainMenu;
   }
+}
+
+void HandleEmulationKey() {
+  if (!WaitForKeyOrMouse()) {
+    HandleEmulationMouse();
+    return;
+  }
+  uint8_t k = ReadKey();
+  uint8_t scan = 0;
+  if (k == 0) {
+    WaitForKey();
+    scan = ReadKey();
+  }
+  TypeEmulationKey(k, scan);
 }

@@ -1,8 +1,10 @@
 #include "videotex/emulation_loop.h"
 
+#include "clock/clock.h"
 #include "comm/modem_link.h"
 #include "display/display_driver.h"
 #include "platform/bios/keyboard.h"
+#include "platform/bios/mouse.h"
 #include "shell/config.h"
 #include "videotex/decoder.h"
 #include "videotex/screen_model.h"
@@ -26,17 +28,26 @@ void DecodeBatch(bool unsignedRule) {
   }
 }
 
+// Waits for a key or, with mouse, a mouse event; true for a key. Mouse events
+// that nobody wants are dropped, so that none is acted on later.
+bool WaitForInput(bool mouse) {
+  for (;;) {
+    DecodeBatch(false);
+    if (ClockActive) ClockTick();
+    if (!ReceptionPaused) BlinkTick();
+    if (!mouse) DropMouseEvents();
+    if (KeyAvailable()) return true;
+    if (mouse && MouseEventWaiting()) return false;
+  }
+}
+
 }  // namespace
 
 bool KeyAvailable() { return pendingScanCode >= 0 || BiosKeyAvailable(); }
 
-void WaitForKey() {
-  for (;;) {
-    DecodeBatch(false);
-    if (!ReceptionPaused) BlinkTick();
-    if (KeyAvailable()) return;
-  }
-}
+void WaitForKey() { WaitForInput(false); }
+
+bool WaitForKeyOrMouse() { return WaitForInput(true); }
 
 void WaitForKeyAt(int x, int y) {
   int column = x + Config.columns - 40, row = y + 1;
@@ -44,6 +55,8 @@ void WaitForKeyAt(int x, int y) {
   while (!KeyAvailable()) {
     DecodeBatch(true);
     if (!ReceptionPaused) BlinkTick();
+    if (ClockActive) ClockTick();
+    DropMouseEvents();
   }
   InvertCell(column, row);
 }
@@ -57,6 +70,11 @@ uint8_t ReadKey() {
   BiosKey key = BiosReadKey();
   if (key.character == 0) pendingScanCode = key.scanCode;
   return key.character;
+}
+
+void WaitForAnyKey() {
+  WaitForKey();
+  if (ReadKey() == 0) ReadKey();
 }
 
 void PlayBuffer() {

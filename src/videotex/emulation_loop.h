@@ -9,6 +9,10 @@ extern bool ReceptionPaused;
 
 bool KeyAvailable();
 void WaitForKey();
+// The same, ending early for a mouse event: false then (platform/bios/mouse.h).
+bool WaitForKeyOrMouse();
 void WaitForKeyAt(int x, int y);
 uint8_t ReadKey();  // an extended key gives 0, then its scan code
+// Waits for any key and reads it whole, so an extended key leaves nothing behind.
+void WaitForAnyKey();
 void PlayBuffer();

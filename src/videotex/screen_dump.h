@@ -1,5 +1,6 @@
 // The screen model for scripts, tests and batch rendering: as JSON (the
-// cursor, every cell of the 25 rows, and the page as text), or as text alone.
+// cursor, every cell of the 25 rows, the page as text, and what the display
+// shows, row by row), or as text alone.
 #pragma once
 #include <string>
 

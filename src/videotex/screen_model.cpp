@@ -6,6 +6,7 @@
 #include "platform/bios/clock.h"
 #include "shell/config.h"
 #include "videotex/decoder.h"
+#include "videotex/drcs_shapes.h"
 
 VideotexScreen Screen;
 
@@ -192,6 +193,7 @@ void ResetScreenModel() {
   Screen.cursorStamp = Screen.flashStamp = BiosTickCount();
   PendingSequence.clear();
   DrcsDownload = false;
+  ClearDrcsShapes();
 }
 
 void ClearPage() {
@@ -315,6 +317,21 @@ void PropagateAttributes(uint8_t column, uint8_t row, bool mosaicVariant) {
   }
 }
 
+namespace {
+
+// A redefinable character: its downloaded shape when shapes are decoded and
+// it has one, the full block otherwise.
+void DrawRedefinable(int x, int y, const ScreenCell& cell, uint8_t size, VideotexColour fg, VideotexColour bg,
+                     bool underline) {
+  uint8_t lines[8];
+  if (DrcsShapesOn && DrcsGlyphLines(cell.mosaic ? DrcsSetG1 : DrcsSetG0, cell.ch, lines))
+    WriteShape(x, y, lines, size, fg, bg, underline);
+  else
+    WriteGlyph(x, y, 0xFF, 1, size, fg, bg, false, underline, false, false);
+}
+
+}  // namespace
+
 void DrawCell(uint8_t column, uint8_t row) {
   const ScreenCell& cell = CellAt(column, row);
   int x = column + 1, y = row + 1;
@@ -322,7 +339,7 @@ void DrawCell(uint8_t column, uint8_t row) {
   if (cell.mosaic) {
     VideotexColour fg = (Screen.FlashPhase && cell.flash) || hidden ? cell.bg : cell.fg;
     if (cell.drcs)
-      WriteGlyph(x, y, 0xFF, 1, 0, fg, cell.bg, false, false, false, false);
+      DrawRedefinable(x, y, cell, CharacterNormal, fg, cell.bg, false);
     else
       WriteGlyph(x, y, cell.ch, 1, 0, fg, cell.bg, true, cell.underline, false, false);
     return;
@@ -334,8 +351,11 @@ void DrawCell(uint8_t column, uint8_t row) {
   if (cell.size != SizeNormal && cell.size != SizeHeightAnchor && cell.size != SizeDoubleAnchor &&
       cell.size != SizeWidthAnchor)
     return;
-  uint8_t code = cell.drcs ? 0xFF : G0Substitute(cell.ch);
-  WriteGlyph(x, y, code, 1, cell.size & 3, fg, bg, false, cell.underline && !cell.delimiter, false, false);
+  const bool underline = cell.underline && !cell.delimiter;
+  if (cell.drcs)
+    DrawRedefinable(x, y, cell, cell.size & 3, fg, bg, underline);
+  else
+    WriteGlyph(x, y, G0Substitute(cell.ch), 1, cell.size & 3, fg, bg, false, underline, false, false);
 }
 
 void RedrawScreen(bool full) {

@@ -149,7 +149,10 @@ TEST(Render, BadCommandLinesExitWithCodeTwoAndSayWhy) {
   } cases[] = {
       {{"--kind", "VGA", "PAGE"}, "VGA"},
       {{"--columns", "60", "PAGE"}, "60"},
-      {{"--format", "gif", "PAGE"}, "gif"},
+      {{"--format", "bmp", "PAGE"}, "bmp"},
+      {{"--look", "sepia", "PAGE"}, "sepia"},
+      {{"--speed", "0", "PAGE"}, "--speed"},
+      {{"--speed", "12x", "PAGE"}, "12x"},
       {{"--bogus", "PAGE"}, "--bogus"},
       {{"PAGE", "-o"}, "-o"},
       {{}, "no page file"},

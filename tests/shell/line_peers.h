@@ -47,6 +47,8 @@ enum ConfigLine {
   CfgTcnx = 15,
   CfgTdcx = 16,
   CfgTatt = 17,
+  CfgDisplayKind = 24,
+  CfgColumns = 25,
   CfgCompleteEmulation = 26,
 };
 

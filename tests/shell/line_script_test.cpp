@@ -1,18 +1,22 @@
 // The lines through the whole program, headless on the virtual clock: what
 // each kind of endpoint brings reaches the screen and what is typed reaches
-// the peer; dialling through the virtual Minitel; peers that fail, go away,
-// flood; a stream of full pages at 9600 bit/s.
+// the peer; dialling through the virtual Minitel and the Hayes modem;
+// WebSocket and TLS services; peers that fail, go away, flood; a stream of
+// full pages at 9600 bit/s.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <termios.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <thread>
 
 #include "shell/line_peers.h"
 #include "shell/line_trace.h"
 #include "support/run_program.h"
+#include "support/test_certificates.h"
+#include "support/websocket_server.h"
 
 namespace {
 
@@ -342,6 +346,129 @@ TEST_F(LineScriptTest, EightKilobytePagesAt9600WithCompleteEmulationLoseNoByte) 
   std::vector<std::string> rows = Rows("pages.json");
   ASSERT_EQ(rows.size(), 25u);
   for (int row = 1; row <= 24; ++row) EXPECT_EQ(rows[row], expected[row - 1]) << row;
+}
+
+// A key typed last, while a file line still sends: the program still ends.
+TEST_F(LineScriptTest, TheScriptEndsWhileAFileLineSends) {
+  WriteConfig(dir);
+  WriteWholeFile(dir.file("long.vdt"), std::string(3000, 'x'));
+  ProgramRun run = Run(PastStartup + "a", {"--com2", "file:long.vdt"});
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+}
+
+// Today's ways to a service: a WebSocket service dialled through the
+// phonebook, the same service over TCP, the Hayes modem of HAYES.MOD, a TLS
+// service whose certificate is not to be trusted.
+constexpr int CfgModemFile = 13;
+
+const char* const Pages[] = {"\x0C\x1B\x41Page une du service\r\n\x1B\x42suite: ENVOI",
+                             "\x0C\x1B\x43Page deux du service\r\nfin"};
+
+// A service of two pages: the second after the first ENVOI, then it waits
+// for the hang-up. send and read carry its bytes either way.
+void TwoPages(const std::function<bool(const std::string&)>& send, const std::function<bool(std::string&)>& read) {
+  send(Pages[0]);
+  std::string typed, more;
+  while (typed.find(Envoi) == std::string::npos && read(more)) typed += more;
+  send(Pages[1]);
+  while (read(more)) {
+  }
+}
+
+const std::string BrowseTwoPages = PastStartup + "{Esc}G3615{Enter}{wait 4000}{dump one.json}{Enter}{wait 1500}"
+                                                 "{dump two.json}";
+
+TEST_F(LineScriptTest, AWebSocketServiceIsBrowsedPageByPageAsOverTcp) {
+  CopyShipped(dir, "M1B.MOD");
+  WriteConfig(dir);
+  std::vector<std::string> screens;
+
+  WebSocketServer ws([](WebSocketPeer& peer) {
+    TwoPages([&](const std::string& bytes) { return peer.Send(bytes, true); },
+             [&](std::string& bytes) {
+               auto message = peer.Read();
+               if (message) bytes = message->bytes;
+               return message.has_value();
+             });
+  });
+  WriteWholeFile(dir.file("numbers.txt"), "3615 ws://127.0.0.1:" + std::to_string(ws.port) + "/\n");
+  ProgramRun run = Run(BrowseTwoPages, {"--phonebook", "numbers.txt"});
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(Received(), std::string("\x13\x54\x13\x53") + Pages[0] + Pages[1]);
+  const std::vector<std::string> wsOne = Rows("one.json"), wsTwo = Rows("two.json");
+  ASSERT_EQ(wsOne.size(), 25u);
+  EXPECT_EQ(wsOne[1].substr(0, 19), "Page une du service");
+  EXPECT_EQ(wsTwo[1].substr(0, 20), "Page deux du service");
+
+  LoopbackServer tcp;
+  std::thread service([&] {
+    const int fd = tcp.Accept();
+    if (fd < 0) return;
+    TwoPages([&](const std::string& bytes) { return WriteAll(fd, bytes); },
+             [&](std::string& bytes) {
+               bytes = ReadUntil(fd, Envoi, 5000);
+               return !bytes.empty();
+             });
+    close(fd);
+  });
+  WriteWholeFile(dir.file("numbers.txt"), "3615 " + tcp.Endpoint() + "\n");
+  run = Run(BrowseTwoPages, {"--phonebook", "numbers.txt"});
+  service.join();
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(Rows("one.json"), wsOne);
+  EXPECT_EQ(Rows("two.json"), wsTwo);
+}
+
+// Through the Hayes modem: "Initialise" at start-up, "Compose" on G,
+// "Deconnecte" at the exit: the whole dialogue is in the trace.
+TEST_F(LineScriptTest, HayesModFileDialsTheHayesModemToTheDemonstration) {
+  CopyShipped(dir, "HAYES.MOD");
+  WriteConfig(dir, {{CfgModemFile, "HAYES.MOD"}});
+  ProgramRun run = Run(PastStartup + "{Esc}G3615{Enter}{wait 8000}{dump home.json}{Esc}P", {"--com2", "hayes"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(Screen("home.json").find("Bienvenue sur Korvane,"), std::string::npos) << Screen("home.json");
+  EXPECT_NE(run.err.find("COM2: hayes: 3615 -> demo"), std::string::npos) << run.err;
+
+  // Each side in order.
+  const auto inOrder = [](const std::string& bytes, std::initializer_list<std::string> steps) {
+    size_t at = 0;
+    for (const std::string& step : steps) {
+      const size_t found = bytes.find(step, at);
+      if (found == std::string::npos) return ::testing::AssertionFailure() << "no " << step << " after " << at;
+      at = found + step.size();
+    }
+    return ::testing::AssertionSuccess();
+  };
+  EXPECT_TRUE(inOrder(SentBytes(trace), {"ATZ\r", "ATE0S12=10\r", "ATDT3615\r", "+++", "ATH\r"}))
+      << SentBytes(trace);
+  EXPECT_TRUE(inOrder(Received(), {"ATZ\r\r\nOK\r\n", "ATE0S12=10\r\r\nOK\r\n", "\r\nCONNECT 1200\r\n",
+                                   "Bienvenue", "\r\nOK\r\n\r\nOK\r\n"}))
+      << Received();
+}
+
+TEST_F(LineScriptTest, AnUntrustedCertificateEndsTheCallWithAClearMessageAndNoByte) {
+  CopyShipped(dir, "M1B.MOD");
+  WriteConfig(dir);
+  ASSERT_TRUE(MakeTestCertificates(dir.path())) << ReadWholeFile(dir.file("openssl.log"));
+  setenv("KORVANE_CA_FILE", dir.file("ca.pem").c_str(), 1);
+  bool served = false;
+  WebSocketServer wss(
+      [&](WebSocketPeer& peer) {
+        served = true;
+        peer.Send(Pages[0], true);
+      },
+      dir.file("stranger.pem"), dir.file("stranger.key"));
+  const std::string url = "wss://127.0.0.1:" + std::to_string(wss.port) + "/";
+  WriteWholeFile(dir.file("numbers.txt"), "3615 " + url + "\n");
+  ProgramRun run = Run(PastStartup + "{Esc}G3615{Enter}{wait 4000}{dump call.json}", {"--phonebook", "numbers.txt"});
+  unsetenv("KORVANE_CA_FILE");
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_NE(run.err.find("korvane: COM2: " + url + ": the service's certificate is refused: self-signed certificate"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(Received(), "");
+  EXPECT_FALSE(served);
+  EXPECT_EQ(wss.RefusedHandshakes(), 1);
 }
 
 }  // namespace

@@ -49,6 +49,9 @@ TEST(Program, BadCommandLinesEndWithCodeTwoAndAMessage) {
     const char* named;
   } cases[] = {
       {{"--bogus", "1"}, "", "--bogus"},
+      {{"--look", "sepia"}, "", "sepia"},
+      {{"--scale", "0"}, "", "--scale"},
+      {{"--scale", "2.5"}, "", "2.5"},
       {{"--keys", "missing.txt"}, "", "missing.txt"},
       {{}, "{NoSuchKey}", "NoSuchKey"},
   };

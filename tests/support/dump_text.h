@@ -1,26 +1,29 @@
-// The "text" rows of a screen dump, unescaped.
+// The string rows of a screen dump's "text" or "display" field, unescaped.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "support/temp_dir.h"
 
-inline std::vector<std::string> TextRows(const std::string& json) {
+inline std::vector<std::string> StringRows(const std::string& json, const std::string& field) {
   std::vector<std::string> rows;
-  size_t at = json.find("\"text\": [");
+  const std::string key = "\"" + field + "\": [";
+  size_t at = json.find(key);
   if (at == std::string::npos) return rows;
-  at = json.find('"', at + 9);
-  while (at != std::string::npos) {
+  for (size_t i = at + key.size(); i < json.size() && json[i] != ']'; ++i) {
+    if (json[i] != '"') continue;
     std::string row;
-    size_t i = at + 1;
-    for (; i < json.size() && json[i] != '"'; ++i) {
+    for (++i; i < json.size() && json[i] != '"'; ++i) {
       if (json[i] == '\\') ++i;
-      row += json[i];
+      if (i < json.size()) row += json[i];
     }
     rows.push_back(row);
-    at = json.find('"', i + 1);
   }
   return rows;
 }
 
+inline std::vector<std::string> TextRows(const std::string& json) { return StringRows(json, "text"); }
+inline std::vector<std::string> ShownRows(const std::string& json) { return StringRows(json, "display"); }
+
 inline std::vector<std::string> DumpRows(const std::string& path) { return TextRows(ReadWholeFile(path)); }
+inline std::vector<std::string> DumpDisplay(const std::string& path) { return ShownRows(ReadWholeFile(path)); }

@@ -4,6 +4,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <stdexcept>
 #include <string>
 
 #include "display/display_driver.h"
@@ -26,14 +28,25 @@ class SystemTest : public ::testing::Test {
     SetDefaults();
     Config.columns = columns;
     SetDisplayMode(kind, columns);
+    typedAhead.clear();
+    SetKeySource({OfferTyped, [] {
+                    // A test that runs out of keys fails instead of waiting forever.
+                    if (typedAhead.empty()) throw std::runtime_error("the program waits for a key the test did not type");
+                    return true;
+                  }});
   }
-  void TearDown() override { ReleaseSettingsStorage(); }
+  void TearDown() override {
+    SetKeySource({nullptr, nullptr});
+    ReleaseSettingsStorage();
+  }
 
   // Keys typed ahead: a character, or 0 and a scan code for an extended key.
+  // They are offered to the BIOS buffer as it has room, so a test may type
+  // more than the buffer's 15 keys.
   static void Type(const std::string& characters) {
-    for (char c : characters) PushKey({static_cast<uint8_t>(c), 0});
+    for (char c : characters) typedAhead.push_back({static_cast<uint8_t>(c), 0});
   }
-  static void TypeExtended(uint8_t scanCode) { PushKey({0, scanCode}); }
+  static void TypeExtended(uint8_t scanCode) { typedAhead.push_back({0, scanCode}); }
 
   // Display characters and attributes in the text modes (1-based column and row).
   static uint8_t CharAt(int column, int row) {
@@ -55,4 +68,10 @@ class SystemTest : public ::testing::Test {
   }
 
   TempDir dir_;
+
+ private:
+  static inline std::deque<BiosKey> typedAhead;
+  static void OfferTyped() {
+    while (!typedAhead.empty() && PushKey(typedAhead.front())) typedAhead.pop_front();
+  }
 };

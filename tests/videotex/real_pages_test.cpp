@@ -36,9 +36,9 @@ TEST_F(RealPagesTest, KeepTheirScreenModel) {
     expectations.push_back(entry.path());
   std::sort(expectations.begin(), expectations.end());
   ASSERT_GE(expectations.size(), 12u);
-  SetDisplayMode(DisplayEga, 40);
   for (const fs::path& expected : expectations) {
     std::string name = expected.stem().string();
+    SetDisplayMode(DisplayEga, 40);  // a clear screen, as korvane-render starts each page on
     std::string page = ReadWholeFile((fs::path(KORVANE_SHARED_DIR) / "corpus/pages" / name).string());
     ASSERT_FALSE(page.empty()) << name << " is not in the corpus";
     ResetScreenModel();

@@ -1,5 +1,7 @@
 #include "platform/bios/keyboard.h"
 
+#include <csignal>
+
 #include "platform/bios/clock.h"
 #include "platform/bus/exit_routines.h"
 #include "platform/bus/interrupts.h"
@@ -18,6 +20,18 @@ struct Keyboard {
 };
 Keyboard TheKeyboard;
 
+volatile std::sig_atomic_t breakRequested = 0;
+bool breakRunning = false;
+
+void TakeBreak() {
+  breakRequested = 0;
+  InterruptHandler handler = GetVector(BreakVector);
+  if (!handler || breakRunning) TerminateProgram(0);
+  breakRunning = true;
+  handler();
+  breakRunning = false;
+}
+
 bool BufferEmpty() { return TheKeyboard.head == TheKeyboard.tail; }
 
 }  // namespace
@@ -34,9 +48,19 @@ void ClearKeyboard() { TheKeyboard.head = TheKeyboard.tail = 0; }
 
 void SetKeySource(KeySource source) { TheKeyboard.source = source; }
 
+bool BiosKeyWaiting() {
+  if (BufferEmpty() && TheKeyboard.source.offer) TheKeyboard.source.offer();
+  return !BufferEmpty();
+}
+
+bool KeySourceIdle() { return !TheKeyboard.source.idle || TheKeyboard.source.idle(); }
+
 void NoteActivity() { TheKeyboard.activity = true; }
 
+void RequestBreak() { breakRequested = 1; }
+
 bool BiosKeyAvailable() {
+  if (breakRequested) TakeBreak();
   InterruptPoint();
   bool busy = TheKeyboard.activity;
   TheKeyboard.activity = false;

@@ -26,6 +26,20 @@ struct KeySource {
 };
 void SetKeySource(KeySource source);
 
+// For a program that runs meanwhile on a terminal of the host's: keys come
+// from the source without time passing; KeySourceIdle is false when the
+// source has no more to give and the program must end.
+bool BiosKeyWaiting();
+bool KeySourceIdle();
+
+// The host's request that the program end (a SIGTERM, SIGHUP or SIGINT),
+// taken as DOS takes Ctrl-Break: the next keyboard poll calls the handler in
+// BreakVector, which ends the program its own way, or ends it at once when
+// there is none or a request comes while that handler runs. Safe to call
+// from a signal handler.
+constexpr uint8_t BreakVector = 0x23;
+void RequestBreak();
+
 // Something happened since the last poll (drawing, port I/O, a file): the
 // next empty poll does not sleep yet.
 void NoteActivity();

@@ -5,6 +5,7 @@
 
 std::string Cp437ToUtf8(const std::string& cp437);
 char32_t Cp437ToUnicode(uint8_t byte);
+void AppendUtf8(std::string& out, char32_t c);
 // Characters with no code page 437 position, and malformed UTF-8, become '?'.
 std::string Utf8ToCp437(const std::string& utf8);
 // The code page 437 byte for a character, or -1.

@@ -169,6 +169,11 @@ bool DosRename(const std::string& from, const std::string& to) {
   return ::rename(source.c_str(), target.c_str()) == 0;
 }
 
+bool DosFileDeleted(DosHandle handle) {
+  struct stat info;
+  return IsOpen(handle) && ::fstat(handle, &info) == 0 && info.st_nlink == 0;
+}
+
 bool DosFileExists(const std::string& name) {
   std::string host = DosHostPath(name);
   return IsRegularFile(host) && ::access(host.c_str(), R_OK) == 0;

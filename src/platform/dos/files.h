@@ -23,6 +23,9 @@ int64_t DosPosition(DosHandle handle);
 bool DosDelete(const std::string& name);
 bool DosRename(const std::string& from, const std::string& to);
 bool DosFileExists(const std::string& name);
+// The file open on handle was deleted meanwhile: what is written to it now
+// goes nowhere once it is closed.
+bool DosFileDeleted(DosHandle handle);
 
 // Text files: lines end with CR LF (a lone LF or CR is accepted), 0x1A ends
 // the file. Appending writes over a 0x1A that ends the file.

@@ -91,6 +91,18 @@ struct IgnoredInterrupts {
   }
 };
 
+ProgramRunner Runner = nullptr;
+TerminalHandover Handover = nullptr;
+
+bool RunOnHostTerminal(const std::vector<std::string>& arguments, int& error, int& exitCode) {
+  IgnoredInterrupts ignored;
+  if (Handover) Handover(true);
+  pid_t child = StartHostProgram(arguments, {}, nullptr, nullptr, error);
+  if (child >= 0) exitCode = HostProgramStatus(child, true);
+  if (Handover) Handover(false);
+  return child >= 0;
+}
+
 }  // namespace
 
 int DosEnvironmentCount() { return static_cast<int>(Environment().size()); }
@@ -107,42 +119,47 @@ std::string DosGetEnv(const std::string& name) {
   return "";
 }
 
-bool DosExec(const std::string& program, const std::string& commandTail, int& errorCode,
-             int& exitCode) {
-  errorCode = 0;
-  exitCode = 0;
-  std::string path = Cp437ToUtf8(program);
-  if (path.empty()) {
-    errorCode = DosFileNotFound;
-    return false;
-  }
-  std::vector<std::string> arguments = Arguments(path, commandTail);
+pid_t StartHostProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                       void (*inChild)(void*), void* context, int& error) {
+  error = 0;
+  std::vector<std::string> strings = arguments;
   std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
+  for (std::string& argument : strings) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  std::vector<std::string> variables;
+  for (char** entry = environ; entry && *entry; ++entry) {
+    std::string variable = *entry;
+    bool replaced = false;
+    for (const std::string& extra : environment)
+      replaced = replaced || variable.compare(0, extra.find('=') + 1, extra, 0, extra.find('=') + 1) == 0;
+    if (!replaced) variables.push_back(variable);
+  }
+  variables.insert(variables.end(), environment.begin(), environment.end());
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
 
   // The child reports a failed exec through a pipe that a successful one closes.
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) {
-    errorCode = DosNotEnoughMemory;
-    return false;
+    error = errno;
+    return -1;
   }
   std::fflush(nullptr);
-  IgnoredInterrupts ignored;
   pid_t child = ::fork();
   if (child < 0) {
-    int error = errno;
+    error = errno;
     ::close(report[0]);
     ::close(report[1]);
-    errorCode = DosErrorOf(error);
-    return false;
+    return -1;
   }
   if (child == 0) {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGQUIT, SIG_DFL);
-    ::execvp(argv[0], argv.data());
-    int error = errno;
-    ssize_t written = ::write(report[1], &error, sizeof error);
+    if (inChild) inChild(context);
+    ::execvpe(argv[0], argv.data(), envp.data());
+    int childError = errno;
+    ssize_t written = ::write(report[1], &childError, sizeof childError);
     (void)written;
     ::_exit(127);
   }
@@ -153,20 +170,43 @@ bool DosExec(const std::string& program, const std::string& commandTail, int& er
     got = ::read(report[0], &childError, sizeof childError);
   } while (got < 0 && errno == EINTR);
   ::close(report[0]);
+  if (got == static_cast<ssize_t>(sizeof childError)) {
+    HostProgramStatus(child, true);
+    error = childError;
+    return -1;
+  }
+  return child;
+}
 
+int HostProgramStatus(pid_t child, bool block) {
   int status = 0;
   pid_t waited;
   do {
-    waited = ::waitpid(child, &status, 0);
+    waited = ::waitpid(child, &status, block ? 0 : WNOHANG);
   } while (waited < 0 && errno == EINTR);
-  if (got == static_cast<ssize_t>(sizeof childError)) {
-    errorCode = DosErrorOf(childError);
-    return false;
-  }
-  if (waited < 0) {
+  if (waited == 0) return -1;
+  if (waited < 0) return 127;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void SetProgramRunner(ProgramRunner runner) { Runner = runner; }
+
+void SetTerminalHandover(TerminalHandover handover) { Handover = handover; }
+
+bool DosExec(const std::string& program, const std::string& commandTail, int& errorCode,
+             int& exitCode) {
+  errorCode = 0;
+  exitCode = 0;
+  std::string path = Cp437ToUtf8(program);
+  if (path.empty()) {
     errorCode = DosFileNotFound;
     return false;
   }
-  exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  std::vector<std::string> arguments = Arguments(path, commandTail);
+  int error = 0;
+  if (Runner ? !Runner(arguments, error, exitCode) : !RunOnHostTerminal(arguments, error, exitCode)) {
+    errorCode = DosErrorOf(error);
+    return false;
+  }
   return true;
 }

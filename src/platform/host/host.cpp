@@ -1,7 +1,11 @@
 #include "platform/host/host.h"
 
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +15,8 @@
 #include "platform/bus/interrupts.h"
 #include "platform/bus/pic8259.h"
 #include "platform/dos/console.h"
+#include "platform/dos/printer.h"
+#include "platform/dos/programs.h"
 #include "platform/host/automation.h"
 #include "platform/host/host_state.h"
 #include "platform/host/lines/endpoints.h"
@@ -18,6 +24,8 @@
 #include "platform/host/lines/phonebook.h"
 #include "platform/host/lines/trace.h"
 #include "platform/host/options.h"
+#include "platform/host/program_terminal.h"
+#include "platform/host/terminal.h"
 #include "platform/host/window.h"
 #include "platform/serial/uart8250.h"
 #include "platform/video/video.h"
@@ -26,12 +34,18 @@ ScreenDumpWriter ScreenDump = nullptr;
 
 namespace {
 
+// The numbers of today's services, shipped beside the program: used when
+// no phonebook is named.
+constexpr char ShippedPhonebook[] = "KORVANE.PHN";
+
 PlatformOptions options;
 bool windowOpen = false;
+bool terminalOpen = false;
 bool scripted = false;
 
 void OfferKeys() {
   if (scripted) OfferScriptKey();
+  if (windowOpen) WindowOfferKey();
 }
 
 bool IdlePoll() { return !scripted || ScriptIdle(); }
@@ -44,9 +58,10 @@ void EndOfProgram(int) {
     std::fprintf(stderr, "korvane: cannot write the snapshot %s\n", options.snapshot.c_str());
   if (!options.screenDump.empty() && !WriteScreenDump(options.screenDump))
     std::fprintf(stderr, "korvane: cannot write the screen dump %s\n", options.screenDump.c_str());
-  PrinterFlush();
+  if (!PrinterEndJob()) std::fprintf(stderr, "korvane: the printer %s failed\n", options.lpt1.c_str());
   std::fflush(stdout);
   WindowClose();
+  TerminalClose();
 }
 
 bool ReadFile(const std::string& path, std::string& text) {
@@ -73,7 +88,25 @@ void HeadlessSleep(uint64_t us) { SleepWatchingLines(us); }
 
 uint64_t VirtualWait(uint64_t us) { return LinesLive() ? SleepWatchingLines(us) : us; }
 
+void EndSignal(int) { RequestBreak(); }
+
+// Asked to end (kill, a closed terminal, Ctrl-C), the program ends its own way:
+// its files closed, its farewell written.
+void CatchEndSignals() {
+  struct sigaction action = {};
+  action.sa_handler = EndSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
+}
+
 bool HaveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
+bool HaveTerminal() { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
+
+std::string DefaultVideo() {
+  if (HaveDisplay()) return "window";
+  return HaveTerminal() ? "terminal" : "headless";
+}
 
 }  // namespace
 
@@ -82,6 +115,7 @@ void SetScreenDumpWriter(ScreenDumpWriter writer) { ScreenDump = writer; }
 void HostNotice(const std::string& message) {
   std::fprintf(stderr, "korvane: %s\n", message.c_str());
   WindowSetTitle("Korvane - " + message);
+  TerminalSetTitle("Korvane - " + message);
 }
 
 bool PlatformStart(int argc, char** argv, int& exitCode) {
@@ -108,13 +142,14 @@ bool PlatformStart(int argc, char** argv, int& exitCode) {
       return false;
     }
   }
-  if (options.video.empty()) options.video = HaveDisplay() ? "window" : "headless";
+  if (options.video.empty()) options.video = DefaultVideo();
 
   ClockStart(options.clock == "virtual" ? ClockKind::Virtual : ClockKind::Real);
   ResetInterrupts();
   PicReset();
   UartsReset();
   VideoReset();
+  SetMonitor(options.look == "grey" ? Monitor::Grey : Monitor::Colour);
   ClearKeyboard();
   for (int i = 0; i < UartCount; ++i) {
     if (!EndpointKnown(options.com[i])) {
@@ -123,8 +158,10 @@ bool PlatformStart(int argc, char** argv, int& exitCode) {
       return false;
     }
   }
-  if (!options.phonebook.empty() && !LoadPhonebook(options.phonebook, error)) {
-    std::fprintf(stderr, "korvane: phonebook %s: %s\n", options.phonebook.c_str(), error.c_str());
+  std::string phonebook = options.phonebook;
+  if (phonebook.empty() && std::filesystem::exists(ShippedPhonebook)) phonebook = ShippedPhonebook;
+  if (!phonebook.empty() && !LoadPhonebook(phonebook, error)) {
+    std::fprintf(stderr, "korvane: phonebook %s: %s\n", phonebook.c_str(), error.c_str());
     return false;
   }
   if (!options.trace.empty() && !StartTrace(options.trace, error)) {
@@ -136,21 +173,33 @@ bool PlatformStart(int argc, char** argv, int& exitCode) {
     return false;
   }
 
+  CatchEndSignals();
   if (options.video == "window") {
-    if (!WindowOpen(error)) {
+    WindowShowStrip(options.keyStrip);
+    if (!WindowOpen(options.scale, error)) {
       std::fprintf(stderr, "korvane: %s (try --video headless)\n", error.c_str());
       return false;
     }
     windowOpen = true;
+  } else if (options.video == "terminal") {
+    if (!TerminalOpen(error)) {
+      std::fprintf(stderr, "korvane: %s (try --video headless)\n", error.c_str());
+      return false;
+    }
+    terminalOpen = true;
   }
-  if (!windowOpen) SetHostSleep(HeadlessSleep);
+  const bool frontEnd = windowOpen || terminalOpen;
+  if (!frontEnd) SetHostSleep(HeadlessSleep);
   SetVirtualHostWait(VirtualWait);
   SetLineNoticeHandler(HostNotice);
   PlugLines();
-  scripted = !options.keys.empty() || !windowOpen;
-  StartKeyScript(std::move(items), !windowOpen);
+  scripted = !options.keys.empty() || !frontEnd;
+  StartKeyScript(std::move(items), !frontEnd);
   SetKeySource({OfferKeys, IdlePoll});
   SetProgramEndHook(EndOfProgram);
+  // The window and headless screens show a program on a terminal of their own;
+  // the terminal front-end hands the user's terminal over instead.
+  SetProgramRunner(terminalOpen ? nullptr : RunOnPseudoTerminal);
   exitCode = 0;
   return true;
 }

@@ -1,11 +1,19 @@
 #include "platform/host/options.h"
 
+#include <cstdlib>
 #include <cstring>
 
+namespace {
+
+constexpr long MaxScale = 16;  // past this no screen shows the window
+
+}  // namespace
+
 const char* const PlatformUsage =
-    "usage: korvane [--video window|headless] [--com1..--com4 ENDPOINT] [--phonebook FILE]\n"
+    "usage: korvane [--video window|headless|terminal] [--com1..--com4 ENDPOINT] [--phonebook FILE]\n"
     "               [--lpt1 FILE|'|COMMAND'] [--keys FILE] [--snapshot FILE]\n"
-    "               [--screen-dump FILE] [--trace FILE] [--clock real|virtual]\n";
+    "               [--screen-dump FILE] [--trace FILE] [--clock real|virtual]\n"
+    "               [--look colour|grey] [--scale N] [--key-strip on|off]\n";
 
 bool ParsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -25,8 +33,8 @@ bool ParsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
       error = "";
       return false;
     } else if (name == "--video") {
-      if (value != "window" && value != "headless") {
-        error = "--video must be window or headless, not '" + value + "'";
+      if (value != "window" && value != "headless" && value != "terminal") {
+        error = "--video must be window, headless or terminal, not '" + value + "'";
         return false;
       }
       options.video = value;
@@ -50,6 +58,26 @@ bool ParsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
         return false;
       }
       options.clock = value;
+    } else if (name == "--look") {
+      if (value != "colour" && value != "grey") {
+        error = "--look must be colour or grey, not '" + value + "'";
+        return false;
+      }
+      options.look = value;
+    } else if (name == "--scale") {
+      char* end = nullptr;
+      const long scale = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || scale < 1 || scale > MaxScale) {
+        error = "--scale must be a whole number from 1 to " + std::to_string(MaxScale) + ", not '" + value + "'";
+        return false;
+      }
+      options.scale = static_cast<int>(scale);
+    } else if (name == "--key-strip") {
+      if (value != "on" && value != "off") {
+        error = "--key-strip must be on or off, not '" + value + "'";
+        return false;
+      }
+      options.keyStrip = value == "on";
     } else {
       error = "unknown option '" + name + "'";
       return false;

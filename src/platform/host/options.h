@@ -4,7 +4,7 @@
 #include <string>
 
 struct PlatformOptions {
-  std::string video;  // "window" or "headless"; empty: window where a display exists
+  std::string video;  // "window", "headless" or "terminal"; empty: chosen from what the host has
   std::string com[4] = {"none", "minitel", "none", "none"};
   std::string phonebook;
   std::string lpt1 = "LPT1.PRN";
@@ -13,6 +13,9 @@ struct PlatformOptions {
   std::string screenDump;
   std::string trace;
   std::string clock = "real";
+  std::string look = "colour";  // the monitor: "colour" or "grey"
+  int scale = 3;                 // the window's first size: 320 x 240 times this
+  bool keyStrip = true;  // the window's strip of keys below the picture
 };
 
 // False with a message naming the fault (unknown option, missing or bad value).

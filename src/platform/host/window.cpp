@@ -2,39 +2,157 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cmath>
+#include <deque>
 #include <vector>
 
+#include "platform/bios/clipboard.h"
 #include "platform/bios/clock.h"
 #include "platform/bios/keyboard.h"
+#include "platform/bios/mouse.h"
 #include "platform/bus/exit_routines.h"
 #include "platform/bus/interrupts.h"
 #include "platform/dos/console.h"
 #include "platform/host/lines/line_wait.h"
+#include "platform/host/text_keys.h"
 #include "platform/host/window_keyboard.h"
+#include "platform/host/window_picture.h"
+#include "platform/host/window_layout.h"
+#include "platform/host/window_strip.h"
+#include "platform/video/cell_text.h"
 #include "platform/video/video.h"
 
 namespace {
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
-SDL_Texture* texture = nullptr;
-int textureWidth = 0, textureHeight = 0;
+// A texture kept at a size, made again when the size changes.
+struct SizedTexture {
+  SDL_Texture* texture = nullptr;
+  int width = 0, height = 0;
+};
+SizedTexture picture;   // the scan-out
+SizedTexture enlarged;  // the picture after the whole factors; no texture where the renderer has no targets
+WindowRect shownFrame;  // where the picture was last shown, for the mouse
 SDL_AudioDeviceID audio = 0;
 uint64_t shownGeneration = 0;
 bool forceRedraw = true;
 WindowKeyboard keyboard;
 std::chrono::steady_clock::time_point lastService;
 unsigned pointsSinceService = 0;
+// The strip of keys: shown or hidden (F12), its texture and the labels drawn in it.
+bool stripShown = true;
+SDL_Texture* stripTexture = nullptr;
+std::vector<std::string> stripDrawn;
+// The pasted text's keys not yet typed, and the cell where the left button went down.
+std::deque<BiosKey> pasted;
+bool pressed = false;
+int pressColumn = 0, pressRow = 0;
 
 using Clock = std::chrono::steady_clock;
+
+WindowLayout Layout() {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer, &width, &height);
+  return LayOutWindow(width, height, stripShown && !KeyStripLabels().empty());
+}
+
+// A point of the window in the renderer's pixels, which differ on a high-density screen.
+void ToOutput(int& x, int& y) {
+  int windowWidth = 0, windowHeight = 0, width = 0, height = 0;
+  SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+  SDL_GetRendererOutputSize(renderer, &width, &height);
+  if (windowWidth > 0 && windowHeight > 0) {
+    x = x * width / windowWidth;
+    y = y * height / windowHeight;
+  }
+}
+
+// The cell under a point; a point off the picture counts as its nearest edge.
+void CellOf(const WindowRect& picture, int x, int y, int& column, int& row) {
+  x = std::clamp(x, picture.x, picture.x + std::max(picture.width, 1) - 1);
+  y = std::clamp(y, picture.y, picture.y + std::max(picture.height, 1) - 1);
+  CellAtPoint(picture, CellTextColumns(), CellTextRows, x, y, column, row);
+}
+
+void MouseButton(const SDL_MouseButtonEvent& button) {
+  if (button.button != SDL_BUTTON_LEFT) return;
+  int x = button.x, y = button.y;
+  ToOutput(x, y);
+  const WindowLayout layout = Layout();
+  if (button.type == SDL_MOUSEBUTTONDOWN) {
+    const int key = StripKeyAtPoint(layout.strip, static_cast<int>(KeyStripLabels().size()), x, y);
+    if (key >= 0) PushMouseEvent({MouseEvent::StripKey, 0, 0, 0, 0, static_cast<uint8_t>(key)});
+    pressed = CellAtPoint(shownFrame, CellTextColumns(), CellTextRows, x, y, pressColumn, pressRow);
+    return;
+  }
+  if (!pressed) return;
+  pressed = false;
+  int column = 0, row = 0;
+  CellOf(shownFrame, x, y, column, row);
+  const auto at = [](int n) { return static_cast<uint8_t>(n); };
+  if (column == pressColumn && row == pressRow)
+    PushMouseEvent({MouseEvent::Click, at(column), at(row), at(column), at(row), 0});
+  else
+    PushMouseEvent({MouseEvent::Drag, at(pressColumn), at(pressRow), at(column), at(row), 0});
+}
+
+// Line ends type Enter; the other characters type as the keyboard types them.
+void Paste() {
+  char* text = SDL_GetClipboardText();
+  if (!text) return;
+  std::string line;
+  for (const char* c = text;; ++c) {
+    if (*c == '\n' || *c == '\0') {
+      for (BiosKey key : BiosKeysOfText(line)) pasted.push_back(key);
+      line.clear();
+      if (*c == '\0') break;
+      pasted.push_back({0x0D, 0x1C});
+    } else if (*c != '\r') {
+      line += *c;
+    }
+  }
+  SDL_free(text);
+}
+
+// The window's own keys; true when the key was one of them.
+bool WindowKey(const SDL_Keysym& keysym) {
+  const bool ctrlShift = (keysym.mod & KMOD_CTRL) && (keysym.mod & KMOD_SHIFT);
+  if (keysym.scancode == SDL_SCANCODE_F12) {
+    stripShown = !stripShown;
+    forceRedraw = true;
+  } else if (ctrlShift && keysym.scancode == SDL_SCANCODE_C) {
+    PushMouseEvent({MouseEvent::CopyScreen, 0, 0, 0, 0, 0});
+  } else if (ctrlShift && keysym.scancode == SDL_SCANCODE_V) {
+    Paste();
+  } else if (keysym.scancode == SDL_SCANCODE_ESCAPE && !pasted.empty()) {
+    pasted.clear();  // Esc stops a paste, and only stops it
+  } else {
+    return false;
+  }
+  keyboard.chordHeld = true;  // the text SDL may send with the key is not typed
+  return true;
+}
+
+bool PutOnClipboard(const std::string& utf8) { return SDL_SetClipboardText(utf8.c_str()) == 0; }
 
 void Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT: TerminateProgram(0);
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: MouseButton(event.button); break;
     case SDL_KEYDOWN:
+      if (event.key.keysym.sym == SDLK_F11) {
+        const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        forceRedraw = true;
+        break;
+      }
+      if (WindowKey(event.key.keysym)) break;
+      [[fallthrough]];
     case SDL_KEYUP:
     case SDL_TEXTINPUT:
       for (BiosKey key : BiosKeysOfEvent(keyboard, event)) PushKey(key);
@@ -44,22 +162,56 @@ void Handle(const SDL_Event& event) {
   }
 }
 
+void Fit(SizedTexture& t, int width, int height, int access, SDL_ScaleMode scaling) {
+  if (width == t.width && height == t.height) return;
+  if (t.texture) SDL_DestroyTexture(t.texture);
+  t.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, access, width, height);
+  if (t.texture) SDL_SetTextureScaleMode(t.texture, scaling);
+  t.width = width;
+  t.height = height;
+}
+
+// The strip's picture, drawn again when its labels change.
+void UpdateStrip() {
+  if (stripTexture && stripDrawn == KeyStripLabels()) return;
+  stripDrawn = KeyStripLabels();
+  if (stripTexture) SDL_DestroyTexture(stripTexture);
+  stripTexture = nullptr;
+  RgbImage image;
+  DrawKeyStrip(stripDrawn, image);
+  if (image.width == 0) return;
+  stripTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, image.width,
+                                   image.height);
+  if (stripTexture) SDL_UpdateTexture(stripTexture, nullptr, image.pixels.data(), image.width * 4);
+}
+
 void Present() {
-  if (!VideoChangedSince(shownGeneration) && !forceRedraw) return;
+  const bool stripChanged = stripDrawn != KeyStripLabels();
+  if (!VideoChangedSince(shownGeneration) && !forceRedraw && !stripChanged) return;
   forceRedraw = false;
+  UpdateStrip();
   RgbImage image;
   ScanOut(image);
-  if (image.width != textureWidth || image.height != textureHeight) {
-    if (texture) SDL_DestroyTexture(texture);
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, image.width,
-                                image.height);
-    textureWidth = image.width;
-    textureHeight = image.height;
+  Fit(picture, image.width, image.height, SDL_TEXTUREACCESS_STREAMING, SDL_ScaleModeNearest);
+  if (!picture.texture) return;
+  SDL_UpdateTexture(picture.texture, nullptr, image.pixels.data(), image.width * 4);
+  const WindowLayout layout = Layout();
+  const PicturePlacement place =
+      PlacePicture(layout.picture.width, layout.picture.height, image.width, image.height);
+  shownFrame = {layout.picture.x + place.x, layout.picture.y + place.y, place.width, place.height};
+  const SDL_Rect frame{shownFrame.x, shownFrame.y, shownFrame.width, shownFrame.height};
+  const SDL_Rect strip{layout.strip.x, layout.strip.y, layout.strip.width, layout.strip.height};
+  Fit(enlarged, place.enlargedWidth, place.enlargedHeight, SDL_TEXTUREACCESS_TARGET, SDL_ScaleModeLinear);
+  SDL_Texture* shown = picture.texture;
+  if (enlarged.texture && SDL_SetRenderTarget(renderer, enlarged.texture) == 0) {
+    SDL_RenderCopy(renderer, picture.texture, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer, nullptr);
+    shown = enlarged.texture;
   }
-  if (!texture) return;
-  SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
-  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+  SDL_RenderCopy(renderer, shown, nullptr, &frame);
+  if (stripTexture && strip.h > 0) SDL_RenderCopy(renderer, stripTexture, nullptr, &strip);
   SDL_RenderPresent(renderer);
 }
 
@@ -127,7 +279,7 @@ void Bell() {
 
 }  // namespace
 
-bool WindowOpen(std::string& error) {
+bool WindowOpen(int scale, std::string& error) {
   // Without a display SDL would fall back to drawing nowhere.
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
     error = "cannot open a window: no display (DISPLAY is not set)";
@@ -137,7 +289,10 @@ bool WindowOpen(std::string& error) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
-  window = SDL_CreateWindow("Korvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
+  int width = 0, height = 0;
+  ScaledWindowSize(scale, width, height);
+  WindowSizeFor(width, height, stripShown, width, height);
+  window = SDL_CreateWindow("Korvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                             SDL_WINDOW_RESIZABLE);
   if (!window) {
     error = std::string("cannot open a window: ") + SDL_GetError();
@@ -151,10 +306,9 @@ bool WindowOpen(std::string& error) {
     SDL_Quit();
     return false;
   }
-  SDL_RenderSetLogicalSize(renderer, 640, 480);  // 4:3 whatever the window's shape
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_StartTextInput();
   SetBellHandler(Bell);
+  SetClipboardWriter(PutOnClipboard);
   AddServiceRoutine(Service);
   SetHostSleep(Sleep);
   lastService = Clock::now();
@@ -165,10 +319,22 @@ void WindowSetTitle(const std::string& title) {
   if (window) SDL_SetWindowTitle(window, title.c_str());
 }
 
+void WindowShowStrip(bool shown) { stripShown = shown; }
+
+void WindowOfferKey() {
+  SetPasteUnderWay(!pasted.empty());
+  if (pasted.empty() || !PushKey(pasted.front())) return;
+  pasted.pop_front();
+}
+
 void WindowClose() {
   if (!window) return;
+  SetClipboardWriter(nullptr);
   if (audio) SDL_CloseAudioDevice(audio);
-  if (texture) SDL_DestroyTexture(texture);
+  if (stripTexture) SDL_DestroyTexture(stripTexture);
+  for (SizedTexture* t : {&picture, &enlarged})
+    if (t->texture) SDL_DestroyTexture(t->texture);
+  picture = enlarged = SizedTexture{};
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   window = nullptr;

@@ -1,13 +1,10 @@
 #include "platform/host/window_keyboard.h"
 
-#include <string>
-
-#include "platform/dos/code_page.h"
+#include "platform/bios/key_codes.h"
 #include "platform/host/key_script.h"
+#include "platform/host/text_keys.h"
 
 namespace {
-
-constexpr uint8_t ScanPgUp = 0x49, ScanPgDn = 0x51, ScanCtrlPgUp = 0x84, ScanCtrlPgDn = 0x76, ScanF1 = 0x3B;
 
 struct KeyCodes {
   SDL_Scancode key;
@@ -75,24 +72,6 @@ std::vector<BiosKey> KeyDown(WindowKeyboard& keyboard, const SDL_Keysym& keysym)
   return {};
 }
 
-// Each character of the text that has a code page 437 position; the others
-// (€, for one) type nothing rather than a stand-in.
-std::vector<BiosKey> TextKeys(const char* utf8) {
-  std::vector<BiosKey> keys;
-  std::string text(utf8);
-  for (size_t i = 0; i < text.size();) {
-    size_t end = i + 1;
-    while (end < text.size() && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80) ++end;
-    std::string character = text.substr(i, end - i);
-    i = end;
-    std::string cp437 = Utf8ToCp437(character);
-    if (cp437 == "?" && character != "?") continue;
-    uint8_t code = static_cast<uint8_t>(cp437[0]);
-    keys.push_back({code, ScanCodeOf(code)});
-  }
-  return keys;
-}
-
 }  // namespace
 
 std::vector<BiosKey> BiosKeysOfEvent(WindowKeyboard& keyboard, const SDL_Event& event) {
@@ -104,7 +83,7 @@ std::vector<BiosKey> BiosKeysOfEvent(WindowKeyboard& keyboard, const SDL_Event& 
         keyboard.chordHeld = false;
         return {};
       }
-      return TextKeys(event.text.text);
+      return BiosKeysOfText(event.text.text);
     default: return {};
   }
 }

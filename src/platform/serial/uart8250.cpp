@@ -438,7 +438,11 @@ void UartsFinishSending() {
       if (u.shifting) until = std::max(until, CeilUs(u.shiftDoneNs));
     }
     if (until == 0 || until - ProgramTimeUs() > MaxFinishUs) break;
-    while (ProgramTimeUs() < until) IdleUntil(until);
+    // Bytes keep arriving meanwhile; taking them moves the next event on.
+    while (ProgramTimeUs() < until) {
+      IdleUntil(until);
+      for (Uart8250& u : uarts) Advance(u, ProgramTimeUs() * 1000);
+    }
   }
   ServiceUarts();
 }

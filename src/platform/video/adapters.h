@@ -92,10 +92,17 @@ uint8_t CgaRead(uint32_t offset);
 void CgaWrite(uint32_t offset, uint8_t value);
 void CgaMapPorts(bool amstrad);
 
+// The 16 colours of the CGA and of the EGA's default palette, by IRGB index.
+uint32_t PaletteRgb(uint8_t index);
+// The palette index a pixel value of the current mode shows (CGA: through the
+// colour select; EGA and Amstrad: the planes' IRGB value).
+uint8_t PixelPaletteIndex(uint8_t pixel);
+
 // Program time in 60 Hz frames; text blink and the cursor blink on it.
 uint64_t FrameNumber();
 bool CursorBlinkOn();  // every 8 frames, like the 6845's cursor
-bool TextBlinkOn();    // every 16 frames, like the CGA's blink attribute
 
 // The text console's window, reset with the mode.
 void TextConsoleReset();
+// The graphic modes' cell characters, blank after a mode set.
+void CellTextReset();

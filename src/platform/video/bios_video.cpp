@@ -43,6 +43,7 @@ void BiosSetMode(uint8_t mode) {
   Video.cursorStart = 6;
   Video.cursorEnd = 7;
   TextConsoleReset();
+  CellTextReset();
   ++Video.generation;
 }
 
@@ -63,6 +64,11 @@ void BiosSetCursorPosition(uint8_t row, uint8_t column) {
 void BiosGetCursorPosition(uint8_t& row, uint8_t& column) {
   row = Video.cursorRow;
   column = Video.cursorColumn;
+}
+
+void BiosGetCursorShape(uint8_t& startLine, uint8_t& endLine) {
+  startLine = Video.cursorStart;
+  endLine = Video.cursorEnd;
 }
 
 void BiosWriteCharAttr(uint8_t character, uint8_t attribute, uint16_t count) {

@@ -1,7 +1,10 @@
 // Pictures as PNG files: snapshots, and the BIOS print-screen service.
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -74,7 +77,7 @@ bool WritePng(const std::string& path, const RgbImage& image) {
   return written;
 }
 
-bool BiosPrintScreen() {
+bool BiosPrintScreen(std::string& fileName) {
   // Names are compared in capitals, as DOS would, so ecran001.png is taken too.
   std::set<std::string> taken;
   std::error_code error;
@@ -89,7 +92,17 @@ bool BiosPrintScreen() {
   char name[16];
   for (int n = 1; n <= 999; ++n) {
     std::snprintf(name, sizeof name, "ECRAN%03d.PNG", n);
-    if (!taken.count(name)) return WritePng(name, image);
+    if (taken.count(name)) continue;
+    // The name is taken exclusively first: a copy never replaces another.
+    int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    ::close(fd);
+    if (!WritePng(name, image)) return false;
+    fileName = name;
+    return true;
   }
   return false;
 }

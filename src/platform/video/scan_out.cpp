@@ -13,15 +13,20 @@ constexpr uint32_t Palette16[16] = {
 
 constexpr int GraphicHeight = 200;
 
+Monitor monitor = Monitor::Colour;
+
+// Green weighs most in luminance, then red, then blue.
+uint32_t GreyOf(uint32_t rgb) {
+  const int level = ((rgb >> 8 & 0xFF) >= 0x80) * 4 + ((rgb >> 16 & 0xFF) >= 0x80) * 2 + ((rgb & 0xFF) >= 0x80);
+  const uint32_t grey = static_cast<uint32_t>(level * 255 / 7);
+  return grey << 16 | grey << 8 | grey;
+}
+
 uint32_t CgaLineOffset(int y) { return (y & 1) * CgaOddLines + (y >> 1) * 80; }
 
 void ScanCga320(RgbImage& image) {
-  const uint8_t select = Video.colourSelect;
-  const int intensity = select & 0x10 ? 8 : 0;
-  const int first = select & 0x20 ? 3 : 2;  // cyan, magenta, white or green, red, brown
-  const uint32_t colours[4] = {Palette16[select & 0x0F], Palette16[first | intensity],
-                               Palette16[(first + 2) | intensity],
-                               Palette16[(first + 4) | intensity]};
+  const uint32_t colours[4] = {Palette16[PixelPaletteIndex(0)], Palette16[PixelPaletteIndex(1)],
+                               Palette16[PixelPaletteIndex(2)], Palette16[PixelPaletteIndex(3)]};
   for (int y = 0; y < GraphicHeight; ++y) {
     const uint8_t* line = &Video.cgaPlanes[0][CgaLineOffset(y)];
     uint32_t* out = &image.pixels[y * image.width];
@@ -30,7 +35,7 @@ void ScanCga320(RgbImage& image) {
 }
 
 void ScanCga640(RgbImage& image) {
-  const uint32_t foreground = Palette16[Video.colourSelect & 0x0F];
+  const uint32_t foreground = Palette16[PixelPaletteIndex(1)];
   for (int y = 0; y < GraphicHeight; ++y) {
     const uint32_t offset = CgaLineOffset(y);
     uint32_t* out = &image.pixels[y * image.width];
@@ -96,6 +101,24 @@ void ScanText(RgbImage& image) {
 
 }  // namespace
 
+uint32_t PaletteRgb(uint8_t index) { return Palette16[index & 0x0F]; }
+
+uint8_t PixelPaletteIndex(uint8_t pixel) {
+  const uint8_t select = Video.colourSelect;
+  switch (Video.mode) {
+    case VideoCga320: {
+      if ((pixel & 3) == 0) return select & 0x0F;
+      const int intensity = select & 0x10 ? 8 : 0;
+      const int first = select & 0x20 ? 3 : 2;  // cyan, magenta, white or green, red, brown
+      return static_cast<uint8_t>((first + 2 * ((pixel & 3) - 1)) | intensity);
+    }
+    case VideoCga640:
+      if (!Video.amstradPlanes) return pixel & 1 ? select & 0x0F : 0;
+      return pixel & 0x0F;
+    default: return pixel & 0x0F;
+  }
+}
+
 void ScanOut(RgbImage& image) {
   switch (Video.mode) {
     case VideoCga320:
@@ -112,4 +135,8 @@ void ScanOut(RgbImage& image) {
     case VideoEga640: ScanEga(image); break;
     default: ScanText(image);
   }
+  if (monitor == Monitor::Grey)
+    for (uint32_t& pixel : image.pixels) pixel = GreyOf(pixel);
 }
+
+void SetMonitor(Monitor shown) { monitor = shown; }

@@ -2,6 +2,8 @@
 # fonts of Debian's console-setup-linux (tools/install-deps installs it).
 # The text console's BEL sounds through the DOS console's bell.
 korvane_library(platform_video platform/video platform_bus platform_bios platform_dos PNG::PNG)
+find_package(GIF REQUIRED)  # korvane-render's animations
+target_link_libraries(platform_video PUBLIC GIF::GIF)
 
 find_package(ZLIB REQUIRED)
 set(KORVANE_CONSOLE_FONTS "/usr/share/consolefonts" CACHE PATH "Folder of the Linux console fonts")

@@ -43,6 +43,7 @@ uint8_t BiosGetMode();
 void BiosSetCursorShape(uint8_t startLine, uint8_t endLine);  // start 0x10 hides it
 void BiosSetCursorPosition(uint8_t row, uint8_t column);     // 0-based
 void BiosGetCursorPosition(uint8_t& row, uint8_t& column);
+void BiosGetCursorShape(uint8_t& startLine, uint8_t& endLine);
 void BiosWriteCharAttr(uint8_t character, uint8_t attribute, uint16_t count);  // at the cursor
 void BiosReadCharAttr(uint8_t& character, uint8_t& attribute);                // at the cursor
 // Scrolls the window up by lines (0 clears it), filling with attribute.
@@ -67,9 +68,25 @@ struct RgbImage {
   std::vector<uint32_t> pixels;  // 0x00RRGGBB, row by row
 };
 void ScanOut(RgbImage& image);
+
+// The monitor the picture is shown on. The grey one is a monochrome monitor:
+// each of the 8 hues (a channel counts when at least half lit) is one of 8
+// evenly spaced grey levels, darkest to lightest black, blue, red, magenta,
+// green, cyan, yellow, white.
+enum class Monitor { Colour, Grey };
+void SetMonitor(Monitor monitor);  // kept across VideoReset, as a monitor is not the card
 bool VideoChangedSince(uint64_t& generation);  // for the window: redraw only when needed
+bool TextBlinkOn();  // text with the blink attribute shows: every 16 frames, like the CGA's
 bool WritePng(const std::string& path, const RgbImage& image);
 
+// An animated GIF, played in a loop, written one frame at a time: every frame
+// of the same size, shown for its time in hundredths of a second. Each step
+// is false once anything failed; FinishAnimation closes the file in any case.
+bool StartAnimation(const std::string& path, int width, int height);
+bool AddAnimationFrame(const RgbImage& image, int centiseconds);
+bool FinishAnimation();
+
 // The BIOS print-screen service: a graphic copy of the screen as PNG, in the
-// next free ECRANnnn.PNG of the current directory. False when none could be written.
-bool BiosPrintScreen();
+// next free ECRANnnn.PNG of the current directory, whose name fileName then
+// holds. False when none could be written.
+bool BiosPrintScreen(std::string& fileName);

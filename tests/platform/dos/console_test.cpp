@@ -24,7 +24,6 @@ class Console : public TempDirectoryTest {
   }
   void TearDown() override {
     SetBellHandler(nullptr);
-    PrinterSetSink("LPT1.PRN");
     TempDirectoryTest::TearDown();
   }
 };
@@ -46,40 +45,6 @@ TEST_F(Console, BelRings) {
   SetBellHandler(CountRing);
   EXPECT_EQ(Stdout("a\ab\a"), "ab");
   EXPECT_EQ(Rings, 2);
-}
-
-TEST_F(Console, PrinterToAFile) {
-  ASSERT_TRUE(PrinterSetSink("out.prn"));
-  EXPECT_FALSE(HostExists("out.prn"));  // nothing until something is printed
-  EXPECT_TRUE(PrinterWrite("Caf\x82\r\n"));
-  EXPECT_TRUE(PrinterWrite("\x0C"));
-  PrinterFlush();
-  EXPECT_EQ(ReadHostFile("out.prn"), "Café\r\n\x0C");
-  EXPECT_TRUE(PrinterWrite("more"));  // a printer adds to what it printed
-  PrinterFlush();
-  EXPECT_EQ(ReadHostFile("out.prn"), "Café\r\n\x0Cmore");
-
-  EXPECT_FALSE(PrinterSetSink("missing/dir/out.prn"));
-  EXPECT_FALSE(PrinterSetSink(""));
-  EXPECT_FALSE(PrinterWrite("x"));
-  MakeHostDirectory("adir");
-  EXPECT_FALSE(PrinterSetSink("adir"));
-}
-
-TEST_F(Console, PrinterThroughACommand) {
-  ASSERT_TRUE(PrinterSetSink("|cat > piped.txt"));
-  EXPECT_TRUE(PrinterWrite("line 1\r\n"));
-  EXPECT_TRUE(PrinterWrite("\x82t\x82\r\n"));
-  PrinterFlush();  // the command gets the end of its input and finishes
-  EXPECT_EQ(ReadHostFile("piped.txt"), "line 1\r\nété\r\n");
-  EXPECT_FALSE(PrinterSetSink("|  "));
-
-  // A command that stops reading makes writing fail, not the program end.
-  ASSERT_TRUE(PrinterSetSink("|exit 0"));
-  bool allWritten = true;
-  for (int i = 0; i < 200 && allWritten; ++i) allWritten = PrinterWrite(std::string(4096, 'x'));
-  EXPECT_FALSE(allWritten);
-  PrinterFlush();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "platform/dos/temp_directory.h"
@@ -113,6 +115,24 @@ TEST_F(ExecInDirectory, ProgramsThatCannotStartAreErrors) {
     EXPECT_FALSE(DosExec(c.program, "/C exit 3", errorCode, exitCode)) << c.program;
     EXPECT_EQ(errorCode, c.errorCode) << c.program;
   }
+}
+
+// A front-end holding the terminal lets go of it for exactly the program's run,
+// also when the program cannot start.
+std::string handovers;
+void RecordHandover(bool toProgram) {
+  handovers += toProgram ? "give" : "take";
+  handovers += access("ran", F_OK) == 0 ? "(ran) " : " ";
+}
+
+TEST_F(ExecInDirectory, TheTerminalIsHandedToTheProgramWhileItRuns) {
+  SetTerminalHandover(RecordHandover);
+  int errorCode, exitCode;
+  EXPECT_TRUE(DosExec("/bin/sh", "/C touch ran", errorCode, exitCode));
+  EXPECT_FALSE(DosExec("/no/such/program", "", errorCode, exitCode));
+  SetTerminalHandover(nullptr);
+  EXPECT_TRUE(DosExec("/bin/sh", "/C true", errorCode, exitCode));
+  EXPECT_EQ(handovers, "give take(ran) give(ran) take(ran) ");
 }
 
 }  // namespace

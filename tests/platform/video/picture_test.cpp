@@ -1,10 +1,10 @@
-#include <png.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/video/fonts.h"
+#include "support/png_pixels.h"
 #include "video_fixture.h"
 
 namespace {
@@ -45,20 +45,33 @@ TEST_F(Picture, ChangesAreReportedOnceUntilTheNextWrite) {
   EXPECT_TRUE(VideoChangedSince(generation));
 }
 
-// Reads a PNG back as 0x00RRGGBB pixels.
+// Each of the 16 palette colours, one per EGA pixel, through the grey
+// monitor: the hue decides the level, intensity only where it lights a
+// channel past half.
+TEST_F(Picture, GreyMonitorShowsEightEvenLevelsInLuminanceOrder) {
+  Start(Adapter::Ega, VideoEga640);
+  for (int colour = 0; colour < 16; ++colour) {
+    Sequencer(2, 0x0F);
+    VideoWrite(0xA0000 + colour, 0x00);
+    Sequencer(2, static_cast<uint8_t>(colour));
+    VideoWrite(0xA0000 + colour, 0xFF);
+  }
+  // IRGB 0 to 15: black, blue, green, cyan, red, magenta, brown, light grey,
+  // then the bright ones, whose 0x55 channels stay dark.
+  const int level[16] = {0, 1, 4, 5, 2, 3, 2, 7, 0, 1, 4, 5, 2, 3, 6, 7};
+  SetMonitor(Monitor::Grey);
+  ScanOut(image);
+  SetMonitor(Monitor::Colour);
+  for (int colour = 0; colour < 16; ++colour) {
+    const uint32_t grey = uint32_t(level[colour] * 255 / 7);
+    EXPECT_EQ(image.pixels[colour * 8], grey << 16 | grey << 8 | grey) << "colour " << colour;
+  }
+  ScanOut(image);
+  EXPECT_EQ(image.pixels[14 * 8], Yellow);  // the colour monitor is back
+}
+
 bool ReadPng(const std::string& path, RgbImage& out) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-  png.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) return false;
-  out.width = int(png.width);
-  out.height = int(png.height);
-  out.pixels.resize(rgb.size() / 3);
-  for (size_t i = 0; i < out.pixels.size(); ++i)
-    out.pixels[i] = uint32_t(rgb[i * 3]) << 16 | rgb[i * 3 + 1] << 8 | rgb[i * 3 + 2];
-  return true;
+  return ReadPngPixels(path, out.width, out.height, out.pixels);
 }
 
 class PrintScreen : public Picture {
@@ -105,8 +118,11 @@ TEST_F(PrintScreen, PngOfManyColoursHoldsThemAll) {
 TEST_F(PrintScreen, TakesTheNextFreeNumberWhateverTheCaseOfTakenNames) {
   Start(Adapter::Ega, VideoText80);
   std::ofstream("ecran001.png") << "taken";
-  ASSERT_TRUE(BiosPrintScreen());
-  ASSERT_TRUE(BiosPrintScreen());
+  std::string first, second;
+  ASSERT_TRUE(BiosPrintScreen(first));
+  ASSERT_TRUE(BiosPrintScreen(second));
+  EXPECT_EQ(first, "ECRAN002.PNG");
+  EXPECT_EQ(second, "ECRAN003.PNG");
   RgbImage read;
   EXPECT_TRUE(ReadPng("ECRAN002.PNG", read));
   EXPECT_EQ(read.width, 640);

@@ -25,6 +25,13 @@ const EndpointKind Kinds[] = {
     {"exec:", OpenExec},
     {"serial:", OpenSerial},
     {"tcp:", OpenTcp},
+    {"hayes", [](const std::string&, const std::string& port, std::string&) { return OpenHayes(port); }},
+    {"ws:", [](const std::string& rest, const std::string& port, std::string& error) {
+       return OpenWebSocket("ws:" + rest, port, error);
+     }},
+    {"wss:", [](const std::string& rest, const std::string& port, std::string& error) {
+       return OpenWebSocket("wss:" + rest, port, error);
+     }},
 };
 
 const EndpointKind* FindKind(const std::string& text, std::string& argument) {
@@ -74,7 +81,7 @@ std::unique_ptr<LineEndpoint> OpenEndpoint(const std::string& text, std::string&
   const auto service = Services().find(text);
   if (service != Services().end()) return service->second();
   error = "unknown line endpoint \"" + text +
-          "\" (none, loop, file:PATH, exec:COMMAND, pty, serial:DEVICE, tcp:HOST:PORT, minitel"
-          " or a service)";
+          "\" (none, loop, file:PATH, exec:COMMAND, pty, serial:DEVICE, tcp:HOST:PORT, ws://HOST[:PORT]/PATH,"
+          " wss://HOST[:PORT]/PATH, minitel, hayes or a service)";
   return nullptr;
 }

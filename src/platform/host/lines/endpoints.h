@@ -9,11 +9,14 @@
 //                   printed on stderr)
 //   serial:DEVICE   a real serial device, framed as the program asks
 //   tcp:HOST:PORT   a TCP connection
+//   ws://HOST[:PORT][/PATH], wss://...
+//                   a WebSocket service, wss: over TLS (websocket_address.h)
 //   minitel         a virtual Minitel used as modem (minitel_modem.h)
+//   hayes           a virtual Hayes modem (hayes_modem.h)
 //   NAME            a service registered by the program (RegisterService)
 //
 // file:, loop and services deliver at exactly the line's speed in program
-// time; exec:, pty, serial: and tcp: deliver what has arrived in real life,
+// time; exec:, pty, serial:, tcp: and WebSocket services deliver what has arrived in real life,
 // never faster than the line. Nothing arrives before the program has opened
 // its port (DTR up): what a peer sends earlier waits. A peer that goes away leaves the endpoint
 // quiet with DCD down; raising DTR again (the program reopening its port)

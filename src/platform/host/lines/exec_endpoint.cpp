@@ -17,13 +17,19 @@
 
 namespace {
 
+// How long a command has at the end to take the last bytes and end.
+constexpr int EndingGraceMs = 1000;
+
 class ExecEndpoint : public StreamEndpoint {
  public:
   ExecEndpoint(std::string command, std::string port)
       : StreamEndpoint("exec:" + command, std::move(port)), command_(std::move(command)) {}
+  // What was sent reaches the command, which then reads the end of its
+  // input and is given a short while to end by itself.
   ~ExecEndpoint() override {
+    FinishOutput(EndingGraceMs);
+    Stop(EndingGraceMs);
     Detach("");
-    Stop();
   }
 
   bool Start(std::string& error) {
@@ -81,11 +87,13 @@ class ExecEndpoint : public StreamEndpoint {
   }
 
  private:
-  // Waits up to ms for the shell to end by itself.
+  // Waits up to ms for the shell to end by itself; what it still writes
+  // meanwhile is dropped, so that a full pipe does not hold it up.
   bool Reap(int& status, int ms) {
     for (int waited = 0;; waited += 10) {
       if (waitpid(pid_, &status, WNOHANG) == pid_) return true;
       if (waited >= ms) return false;
+      DropInput();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }

@@ -24,8 +24,9 @@ std::vector<pollfd> Watched() {
 
 bool LinesLive() { return !Watched().empty(); }
 
-uint64_t SleepWatchingLines(uint64_t us) {
+uint64_t SleepWatchingLines(uint64_t us, int alsoFd) {
   std::vector<pollfd> fds = Watched();
+  if (alsoFd >= 0) fds.push_back({alsoFd, POLLIN, 0});
   const auto start = std::chrono::steady_clock::now();
   const timespec span{static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
   // A signal ends the sleep early, like input: the caller just looks again.

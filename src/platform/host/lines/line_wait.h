@@ -9,6 +9,7 @@
 bool LinesLive();
 
 // Sleeps up to us microseconds of real time, ending early when such a peer
-// has input, a connection being made completes, or held-up output can go.
+// has input, a connection being made completes, or held-up output can go;
+// also when alsoFd (a front-end's input, unless -1) has input.
 // The real microseconds slept: us when nothing came.
-uint64_t SleepWatchingLines(uint64_t us);
+uint64_t SleepWatchingLines(uint64_t us, int alsoFd = -1);

@@ -157,17 +157,14 @@ class MinitelModem : public LineEndpoint {
   }
 
   void Dial(uint64_t atUs) {
-    const std::string endpoint = PhonebookLookup(number_);
-    std::string error;
-    if (endpoint != "minitel") far_ = OpenEndpoint(endpoint, error, port_);
+    std::string endpoint, error;
+    far_ = DialPhonebook(number_, port_, framing_, endpoint, error);
     if (!far_) {
-      Notice(": " + (error.empty() ? std::string("cannot be dialled") : error));
+      Notice(": " + error);
       state_ = State::OnHook;
       return;
     }
     Notice(" -> " + endpoint);
-    far_->Configure(framing_);
-    far_->SetControl(true, true);
     eventUs_ = atUs;
     state_ = State::Calling;
   }

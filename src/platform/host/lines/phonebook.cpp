@@ -15,6 +15,8 @@ struct PhonebookEntry {
 
 std::vector<PhonebookEntry> Entries;
 
+bool VirtualModem(const std::string& endpoint) { return endpoint == "minitel" || endpoint == "hayes"; }
+
 bool Matches(const char* pattern, const char* number) {
   for (; *pattern != '\0'; ++pattern, ++number) {
     if (*pattern == '*') {
@@ -44,7 +46,7 @@ bool ParseLine(const std::string& line, std::vector<PhonebookEntry>& entries, st
     return false;
   }
   const std::string endpoint = line.substr(endpointStart, line.find_last_not_of(blanks) + 1 - endpointStart);
-  if (endpoint == "minitel") {
+  if (VirtualModem(endpoint)) {
     why = "a virtual modem cannot be dialled";
     return false;
   }
@@ -85,4 +87,20 @@ std::string PhonebookLookup(const std::string& number) {
     if (Matches(entry.pattern.c_str(), number.c_str())) return entry.endpoint;
   }
   return "demo";
+}
+
+std::unique_ptr<LineEndpoint> DialPhonebook(const std::string& number, const std::string& port,
+                                            const LineFraming& framing, std::string& endpoint,
+                                            std::string& error) {
+  endpoint = PhonebookLookup(number);
+  error.clear();
+  std::unique_ptr<LineEndpoint> far;
+  if (!VirtualModem(endpoint)) far = OpenEndpoint(endpoint, error, port);
+  if (!far) {
+    if (error.empty()) error = "cannot be dialled";
+    return far;
+  }
+  far->Configure(framing);
+  far->SetControl(true, true);
+  return far;
 }

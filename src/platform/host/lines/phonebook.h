@@ -11,9 +11,12 @@
 //
 // The first line that matches the whole number dialled wins. A number that
 // none matches reaches the demonstration service "demo". The virtual modems
-// themselves ("minitel") cannot be dialled.
+// themselves ("minitel", "hayes") cannot be dialled.
 #pragma once
+#include <memory>
 #include <string>
+
+#include "platform/serial/line.h"
 
 // Replaces the phonebook with the file's. False, with the first bad line
 // named in error, when the file cannot be read or a line is wrong; the
@@ -22,3 +25,10 @@ bool LoadPhonebook(const std::string& path, std::string& error);
 
 // The endpoint text for a dialled number.
 std::string PhonebookLookup(const std::string& number);
+
+// Opens what the number reaches, named in endpoint, on a line of this
+// framing with DTR up; null with the reason in error when it cannot be
+// opened. port names the line in notices.
+std::unique_ptr<LineEndpoint> DialPhonebook(const std::string& number, const std::string& port,
+                                            const LineFraming& framing, std::string& endpoint,
+                                            std::string& error);

@@ -11,8 +11,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/host/lines/endpoint_kinds.h"
+#include "platform/host/lines/endpoints.h"
 #include "platform/host/lines/stream_endpoint.h"
 
 namespace {
@@ -68,6 +70,15 @@ class SerialEndpoint : public StreamEndpoint {
     StreamEndpoint::Configure(framing);
     ApplyFraming();
   }
+  void Send(uint8_t byte, uint64_t nowUs) override {
+    CheckFraming();
+    StreamEndpoint::Send(byte, nowUs);
+  }
+  std::optional<uint8_t> Receive(uint64_t nowUs) override {
+    const std::optional<uint8_t> byte = StreamEndpoint::Receive(nowUs);
+    if (byte) CheckFraming();
+    return byte;
+  }
   void SetControl(bool dtr, bool rts) override {
     StreamEndpoint::SetControl(dtr, rts);
     dtr_ = dtr;
@@ -110,6 +121,38 @@ class SerialEndpoint : public StreamEndpoint {
     }
     if (f.stopBits == 2) settings.c_cflag |= CSTOPB;
     tcsetattr(ReadFd(), TCSANOW, &settings);
+    asked_ = settings;
+    checkPending_ = true;
+  }
+  // Some devices keep a setting they cannot do (a pseudo-terminal keeps 8
+  // data bits and no parity): said once, and the line goes on as it is, the
+  // UART still cutting received bytes to the program's data bits. Looked at
+  // when a character passes, not while the program is still programming
+  // the UART register by register.
+  void CheckFraming() {
+    if (!checkPending_) return;
+    checkPending_ = false;
+    termios kept{};
+    if (refusalNoticed_ || !Attached() || tcgetattr(ReadFd(), &kept) != 0) return;
+    const termios& asked = asked_;
+    constexpr tcflag_t Framing = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB;
+    if ((kept.c_cflag & Framing) == (asked.c_cflag & Framing) && cfgetospeed(&kept) == cfgetospeed(&asked)) return;
+    refusalNoticed_ = true;
+    LineNotice(Port() + ": " + Describe() + ": the device refused " + Settings(asked) + "; the line goes on at " +
+               Settings(kept));
+  }
+  static std::string Settings(const termios& t) {
+    const tcflag_t size = t.c_cflag & CSIZE;
+    const int bits = size == CS5 ? 5 : size == CS6 ? 6 : size == CS7 ? 7 : 8;
+    const char* parity = !(t.c_cflag & PARENB) ? "no parity"
+                         : t.c_cflag & CMSPAR  ? (t.c_cflag & PARODD ? "mark parity" : "space parity")
+                         : t.c_cflag & PARODD  ? "odd parity"
+                                               : "even parity";
+    uint32_t speed = 0;
+    for (const SpeedCode& s : Speeds)
+      if (s.code == cfgetospeed(&t)) speed = s.bitsPerSecond;
+    return std::to_string(speed) + " bit/s, " + std::to_string(bits) + " data bits, " + parity + ", " +
+           (t.c_cflag & CSTOPB ? "2 stop bits" : "1 stop bit");
   }
   void ApplyControl() {
     int bits = 0;
@@ -121,6 +164,8 @@ class SerialEndpoint : public StreamEndpoint {
 
   std::string device_;
   bool dtr_ = false, rts_ = false;
+  termios asked_{};
+  bool checkPending_ = false, refusalNoticed_ = false;
 };
 
 }  // namespace

@@ -133,6 +133,24 @@ void StreamEndpoint::Flush() {
   }
 }
 
+void StreamEndpoint::FinishOutput(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (Attached() && !pending_.empty() && std::chrono::steady_clock::now() < end) {
+    pollfd out{writeFd_, POLLOUT, 0};
+    if (poll(&out, 1, 10) > 0) Flush();
+  }
+  if (Attached() && writeFd_ != readFd_) {
+    close(writeFd_);
+    writeFd_ = readFd_;
+  }
+}
+
+void StreamEndpoint::DropInput() {
+  char chunk[4096];
+  while (Attached() && read(readFd_, chunk, sizeof chunk) > 0) {
+  }
+}
+
 void StreamEndpoint::Pump() {
   const auto now = std::chrono::steady_clock::now();
   if (now < quietUntil_) return;

@@ -48,6 +48,12 @@ class StreamEndpoint : public LineEndpoint {
   // The peer is gone: closes the descriptors; a non-empty reason is printed.
   void Detach(const std::string& reason);
   bool Attached() const { return readFd_ >= 0; }
+  // At the end: writes what the program sent and the host has not taken
+  // yet, for up to ms, then closes the way out so that the peer reads the
+  // end of its input (pipes: the descriptors differ).
+  void FinishOutput(int ms);
+  // Reads and drops what the peer still says, for a peer that is ending.
+  void DropInput();
   // Whether bytes can flow yet (a TCP connection still being made cannot).
   virtual bool Ready() { return true; }
   // Opens the peer again after it went away; false when it cannot.

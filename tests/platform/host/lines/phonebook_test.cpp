@@ -48,6 +48,7 @@ TEST(Phonebook, ABadLineIsNamedAndLeavesThePhonebookAsItWas) {
       {"11 loop\n3615\n", "book.txt:2: no endpoint after 3615"},
       {"36.15 loop\n", "book.txt:1: \"36.15\" is not a number"},
       {"# x\n3615 minitel\n", "book.txt:2: a virtual modem cannot be dialled"},
+      {"3615 hayes\n", "book.txt:1: a virtual modem cannot be dialled"},
       {"3615 telnet:host\n", "book.txt:1: unknown endpoint \"telnet:host\""},
   };
   for (const auto& c : cases) {
@@ -61,6 +62,26 @@ TEST(Phonebook, ABadLineIsNamedAndLeavesThePhonebookAsItWas) {
   EXPECT_EQ(error, "/nonexistent/book.txt: cannot be read");
   EXPECT_FALSE(LoadPhonebook(::testing::TempDir(), error)) << "a directory";
   EXPECT_EQ(PhonebookLookup("11"), "loop");
+}
+
+// The shipped numbers reach today's services; every other one the
+// demonstration.
+TEST(Phonebook, TheShippedPhonebookMapsItsFiveNumbers) {
+  std::string error;
+  ASSERT_TRUE(LoadPhonebook(std::string(KORVANE_SOURCE_DIR) + "/data/KORVANE.PHN", error)) << error;
+  const struct {
+    const char *number, *endpoint;
+  } cases[] = {
+      {"3615001", "wss://go.minipavi.fr:8181"},
+      {"3615002", "wss://3615co.de/ws"},
+      {"3615003", "ws://minitel.3614teaser.fr:8080/ws?subprotocol=TTY"},
+      {"3615004", "ws://mntl.joher.com:2018/?echo"},
+      {"3615005", "tcp:bbs.retrocampus.com:1651"},
+      {"3615", "demo"},
+      {"3615006", "demo"},
+      {"36150011", "demo"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PhonebookLookup(c.number), c.endpoint) << c.number;
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+Modem Hayes (virtuel ou reel) : numerotation par ATDT, fin par +++ et ATH.
+*Delai
+300
+*Initialise
+ATZ^M
+!D
+ATE0S12=10^M
+!D
+!V
+*Compose
+ATDT!P^M
+*Deconnecte
+!D
++++
+!D
+ATH^M
+!D
+!V
+*Identification
+$01Cu;$04
+

@@ -1,0 +1,215 @@
+#include "directory/phone_directory.h"
+
+#include "directory/directory_file.h"
+#include "directory/edit_cell.h"
+#include "directory/name_sort.h"
+#include "directory/text_screen.h"
+#include "platform/bios/key_codes.h"
+#include "platform/video/video.h"
+#include "shell/program_state.h"
+#include "videotex/emulation_loop.h"
+
+namespace {
+
+constexpr uint8_t RowArrow = 0x1A, TableBorder = 0xB3;
+constexpr int LetterRow = 2, TitleRow = 4, HelpRow = 25;
+constexpr char RowHelpLine[] = "<f1> Efface ligne <f2> Modifie la ligne <f3> Trier <f4> Compose numéro         ";
+constexpr char WriteFailedLine[] = "Ecriture impossible dans KORVANE.REP : la fiche n'a pas été changée.";
+
+struct Directory {
+  DosHandle file = DosNoHandle;
+  bool writable = false;
+  bool writeFailed = false;  // told on the help line until the next key
+  int page = 1;  // 1 (A) to 26 (Z)
+  int row = 1;   // 1 to 19
+};
+Directory Dir;
+
+int ScreenRow(int row) { return row + TitleRow; }
+
+void DrawTable() {
+  PutText(1, 1, Cp437("┌──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┐"), TextCyan);
+  PutText(1, 2, Cp437("│  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │"), TextCyan);
+  PutText(1, 3, Cp437("├──┴──┴──┴──┴──┼──┴──┴──┴──┴──┴──┴──┴──┼──┴──┴──┴──┴──┴──┴──┼──┴──┴──┴──┴──┴──┤"), TextCyan);
+  for (int row = 4; row <= 23; ++row)
+    PutText(1, row, Cp437("│              │                       │                    │                 │"), TextCyan);
+  PutText(1, 24, Cp437("└──────────────┴───────────────────────┴────────────────────┴─────────────────┘"), TextCyan);
+  for (int page = 1; page <= DirectoryPages; ++page)
+    PutText(3 * page, LetterRow, ShortString(1, static_cast<char>('@' + page)), TextBlue);
+  PutText(DirectoryFields[FieldName].column, TitleRow, "Nom :", TextBlue);
+  PutText(DirectoryFields[FieldServiceCode].column, TitleRow, "Code du service :", TextBlue);
+  PutText(DirectoryFields[FieldNumber].column, TitleRow, Cp437("Numéro d'appel :"), TextBlue);
+  PutText(DirectoryFields[FieldHours].column, TitleRow, "Horaires :", TextBlue);
+}
+
+void DrawPageLetter(uint8_t attribute) {
+  PutText(3 * Dir.page - 1, LetterRow, " " + ShortString(1, static_cast<char>('@' + Dir.page)), attribute);
+}
+
+// Padded to the 79 cells of the help row, so that it covers the one before.
+void HelpLine(ShortString text, uint8_t attribute) {
+  text.resize(TextScreenColumns - 1, ' ');
+  PutText(1, HelpRow, text, attribute);
+}
+
+// A field shorter than its room is offered padded with blanks, so that every
+// cell can be typed in whole.
+ShortString CellText(const DirectoryEntry& entry, int field) {
+  ShortString text = FieldValue(entry, field);
+  text.resize(DirectoryFields[field].width, ' ');
+  return text;
+}
+
+DirectoryEntry ReadEntry(int row) {
+  DirectoryEntry entry;
+  ReadDirectoryEntry(Dir.file, DirectoryRecordNumber(Dir.page, row), entry);
+  return entry;
+}
+
+// Only a record that changes is written: the file keeps every byte the user
+// did not edit.
+void WriteEntry(int row, const DirectoryEntry& entry) {
+  const DirectoryEntry before = ReadEntry(row);
+  if (SameEntry(before, entry)) return;
+  if (!Dir.writable || !WriteDirectoryEntry(Dir.file, DirectoryRecordNumber(Dir.page, row), entry))
+    Dir.writeFailed = true;
+}
+
+void LoadPage() {
+  for (int row = 1; row <= DirectoryPageRows; ++row) {
+    const DirectoryEntry entry = ReadEntry(row);
+    for (int field = 1; field <= DirectoryFieldCount; ++field)
+      PutText(DirectoryFields[field].column, ScreenRow(row), CellText(entry, field), TextCyan);
+  }
+}
+
+// Reads a key; an extended key gives 0 and leaves its scan code in scan.
+uint8_t NextKey(uint8_t& scan) {
+  WaitForKey();
+  const uint8_t k = ReadKey();
+  scan = k == 0 ? ReadKey() : 0;
+  return k;
+}
+
+void EditRow() {
+  DirectoryEntry entry = ReadEntry(Dir.row);
+  HelpLine(Cp437("<ESC>: Sortir,<Ret>: Valide cellule ,") + "\x1B \x1A" +
+               " : Gauche/Droite , <f1> Efface cellule",
+           TextOnCyan);
+  int field = FieldName;
+  for (;;) {
+    const DirectoryFieldPlace& place = DirectoryFields[field];
+    const ShortString offered = CellText(entry, field);
+    ShortString text = offered;
+    const EditOutcome outcome = EditCell(place.column, static_cast<uint8_t>(ScreenRow(Dir.row)), text, place.width);
+    if (text != offered) SetFieldValue(entry, field, text);
+    if (outcome == EditEsc) break;
+    if (outcome == EditLeft) field = field == 1 ? DirectoryFieldCount : field - 1;
+    else field = field == DirectoryFieldCount ? 1 : field + 1;
+  }
+  HideCursor();
+  WriteEntry(Dir.row, entry);
+}
+
+void SortPage() {
+  DirectoryEntry entries[DirectoryPageRows + 1];
+  for (int row = 1; row <= DirectoryPageRows; ++row) entries[row] = ReadEntry(row);
+  SortEntries(entries);
+  for (int row = 1; row <= DirectoryPageRows; ++row) WriteEntry(row, entries[row]);
+}
+
+// Returns true when an entry was chosen for dialling.
+bool RowMode() {
+  Dir.row = 1;
+  for (;;) {
+    HelpLine(Cp437(Dir.writeFailed ? WriteFailedLine : RowHelpLine), TextBlueOnCyan);
+    Dir.writeFailed = false;
+    PutText(1, ScreenRow(Dir.row), ShortString(1, static_cast<char>(RowArrow)), TextCyan);
+    uint8_t scan;
+    const uint8_t k = NextKey(scan);
+    PutText(1, ScreenRow(Dir.row), ShortString(1, static_cast<char>(TableBorder)), TextCyan);
+    if (k == KeyEsc) return false;
+    if (k != 0) continue;
+    switch (scan) {
+      case ScanDown: Dir.row = Dir.row == DirectoryPageRows ? 1 : Dir.row + 1; break;
+      case ScanUp: Dir.row = Dir.row == 1 ? DirectoryPageRows : Dir.row - 1; break;
+      case ScanF1:
+        WriteEntry(Dir.row, BlankEntry());
+        LoadPage();
+        break;
+      case ScanF2: EditRow(); break;
+      case ScanF3:
+        SortPage();
+        LoadPage();
+        break;
+      case ScanF4:
+        DialRequested = true;
+        DialNumber = FieldValue(ReadEntry(Dir.row), FieldNumber);
+        return true;
+      default: break;
+    }
+  }
+}
+
+void PageMode() {
+  for (;;) {
+    HelpLine("", TextBlack);
+    DrawPageLetter(TextOnCyan);
+    LoadPage();
+    uint8_t scan;
+    const uint8_t k = NextKey(scan);
+    DrawPageLetter(TextBlue);
+    if (k == 0) {
+      if (scan == ScanLeft) Dir.page = Dir.page == 1 ? DirectoryPages : Dir.page - 1;
+      if (scan == ScanRight) Dir.page = Dir.page == DirectoryPages ? 1 : Dir.page + 1;
+    } else if ((k >= 'a' && k <= 'z') || (k >= 'A' && k <= 'Z')) {
+      Dir.page = (k | 0x20) - 'a' + 1;
+    } else if (k == KeyEnter) {
+      if (RowMode()) return;
+    } else if (k == KeyEsc) {
+      ClearTextScreen();
+      return;
+    }
+  }
+}
+
+// The file is opened, never created; one that cannot be written is still
+// shown and dialled from.
+bool OpenDirectory() {
+  Dir.file = DosOpenReadWrite(DirectoryFileName);
+  Dir.writable = Dir.file != DosNoHandle;
+  if (!Dir.writable) Dir.file = DosOpenRead(DirectoryFileName);
+  return Dir.file != DosNoHandle;
+}
+
+void MissingFile() {
+  BiosSetMode(VideoText80);
+  PutText(1, 1, Cp437("Le fichier KORVANE.REP doit être présent sur la disquette !!!"), TextGrey);
+  PutText(1, 2, Cp437("[Return] pour revenir à l'émulateur ..."), TextGrey);
+  uint8_t scan;
+  NextKey(scan);
+}
+
+}  // namespace
+
+void PhoneDirectory() {
+  DialNumber.clear();
+  DialRequested = false;
+  // The Videotex display is not on screen: what arrives waits in the receive
+  // ring until the emulation display is back.
+  const bool paused = ReceptionPaused;
+  ReceptionPaused = true;
+  if (!OpenDirectory()) {
+    MissingFile();
+  } else {
+    Dir.page = 1;
+    BiosSetMode(VideoText80);
+    ClearTextScreen();
+    HideCursor();
+    DrawTable();
+    PageMode();
+    DosClose(Dir.file);
+    Dir = Directory();
+  }
+  ReceptionPaused = paused;
+}

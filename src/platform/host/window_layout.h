@@ -1,0 +1,27 @@
+// Where the window puts the picture and the strip of keys, and what a point
+// of the window falls on. Pure functions of the window's size, so that the
+// mapping of clicks to cells can be checked at every size.
+#pragma once
+
+struct WindowRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+struct WindowLayout {
+  WindowRect picture;  // 4:3, centred in what the strip leaves
+  WindowRect strip;    // below the picture, as wide as it; empty when hidden
+};
+
+// The strip takes a thirteenth of the window's height (a 960 x 780 window
+// gives a 960 x 720 picture) and never covers the picture.
+WindowLayout LayOutWindow(int width, int height, bool strip);
+
+// The window's size for a picture of width x height with the strip below it.
+void WindowSizeFor(int width, int height, bool strip, int& windowWidth, int& windowHeight);
+
+// The 0-based cell of a grid of columns x rows under the point (x, y) of the
+// window; false off the picture.
+bool CellAtPoint(const WindowRect& picture, int columns, int rows, int x, int y, int& column, int& row);
+
+// The index of the strip's key of keys equal keys under the point; -1 when none.
+int StripKeyAtPoint(const WindowRect& strip, int keys, int x, int y);

@@ -1,0 +1,9 @@
+#include "retrieval/address_file.h"
+
+DosTextFile AddressFile;
+bool AddressFileOpen = false;
+
+void CloseAddressFile() {
+  if (AddressFileOpen) TextClose(AddressFile);
+  AddressFileOpen = false;
+}

@@ -1,0 +1,4 @@
+// Entry J of the main menu: a Videotex page or a text file sent to the service.
+#pragma once
+
+void SendMenu();

@@ -1,0 +1,201 @@
+// ws:// and wss:// against WebSocket services written in the test, on the
+// loopback address. Real time passes, a few milliseconds at a time.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "line_driver.h"
+#include "platform/host/lines/endpoints.h"
+#include "support/test_certificates.h"
+#include "support/websocket_server.h"
+
+namespace {
+
+std::unique_ptr<LineEndpoint> Open(const std::string& text, std::string& error) {
+  auto endpoint = OpenEndpoint(text, error, "COM2");
+  if (endpoint) {
+    endpoint->Configure({1200, 8, 'N', 1});
+    endpoint->SetControl(true, true);
+  }
+  return endpoint;
+}
+
+// What the service saw of one connection.
+struct Seen {
+  std::string host, target, subprotocol;
+  std::vector<WebSocketMessage> messages;
+  int pongs = 0;
+  bool closedCleanly = false;
+};
+
+// A page in a text frame, a ping, bytes in a binary frame; then everything
+// the client sends until it closes.
+void PageThenListen(WebSocketPeer& peer, Seen& seen) {
+  seen.host = peer.host;
+  seen.target = peer.target;
+  seen.subprotocol = peer.subprotocol;
+  peer.Send("\x0C" "Page \xC3\xA9t\xC3\xA9", true);  // "été": each character one byte
+  peer.Ping();
+  peer.Send(std::string("\x1B\x80\xFF", 3), false);
+  while (auto message = peer.Read()) seen.messages.push_back(*message);
+  seen.pongs = peer.pongs;
+  seen.closedCleanly = peer.closedCleanly;
+}
+
+TEST(WebSocketEndpoint, FramesBothWaysPingsAndARequestThatNamesHostPathAndSubprotocol) {
+  struct Case {
+    const char *address, *inUrl;
+  } cases[] = {{"127.0.0.1", "127.0.0.1"}, {"::1", "[::1]"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    Seen seen;
+    std::unique_ptr<WebSocketServer> server;
+    try {
+      server = std::make_unique<WebSocketServer>([&](WebSocketPeer& peer) { PageThenListen(peer, seen); }, "", "",
+                                                 c.address);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "no loopback address " << c.address << ": " << e.what();
+      continue;
+    }
+    std::string error;
+    const std::string hostAndPort = std::string(c.inUrl) + ":" + std::to_string(server->port);
+    auto ws = Open("ws://" + hostAndPort + "/service?x=1&subprotocol=TTY", error);
+    ASSERT_TRUE(ws) << error;
+    LineDriver line(*ws);
+    ASSERT_TRUE(line.WaitForCarrier(true));
+    ASSERT_TRUE(line.WaitFor(std::string("\x1B\x80\xFF", 3)));
+    EXPECT_EQ(line.received, std::string("\x0CPage \xE9t\xE9\x1B\x80\xFF", 12));
+    line.Send("3615");
+    line.Send(std::string("\x13\x41\xE9", 3));
+    line.WaitMs(100);
+    ws.reset();  // the program hangs up
+    server.reset();
+
+    std::string sent;
+    for (const WebSocketMessage& m : seen.messages) {
+      EXPECT_TRUE(m.text) << "services in use expect text frames";
+      sent += m.bytes;
+    }
+    EXPECT_EQ(sent, "3615\x13\x41\xC3\xA9");
+    EXPECT_GE(seen.pongs, 1);
+    EXPECT_TRUE(seen.closedCleanly);
+    EXPECT_EQ(seen.host, hostAndPort);
+    EXPECT_EQ(seen.target, "/service?x=1");
+    EXPECT_EQ(seen.subprotocol, "TTY");
+  }
+}
+
+TEST(WebSocketEndpoint, AServiceThatClosesDropsDcdAndRaisingDtrConnectsAgain) {
+  int calls = 0;
+  WebSocketServer server([&](WebSocketPeer& peer) {
+    ++calls;
+    peer.Send(calls == 1 ? "\x0C" "Premier" : "\x0C" "Second", true);
+    if (calls == 1) return peer.Close();
+    while (peer.Read()) {
+    }
+  });
+  const std::string url = "ws://127.0.0.1:" + std::to_string(server.port) + "/";
+  std::string error;
+  auto ws = Open(url, error);
+  ASSERT_TRUE(ws) << error;
+  LineDriver line(*ws);
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(line.WaitFor("Premier"));
+  const bool dropped = line.WaitForCarrier(false);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(dropped);
+  EXPECT_NE(printed.find("COM2: " + url + ": closed by the service"), std::string::npos) << printed;
+
+  ws->SetControl(false, false);
+  ws->SetControl(true, true);
+  ASSERT_TRUE(line.WaitFor("Second"));
+  EXPECT_EQ(calls, 2);
+}
+
+// Only a certificate that the trust store vouches for and that names the
+// host opens the line; any other gives a clear reason and not one byte.
+TEST(WebSocketEndpoint, OverTlsTheCertificateAndTheHostNameAreChecked) {
+  char pattern[] = "/tmp/korvane-tls-XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  ASSERT_TRUE(MakeTestCertificates(dir)) << "see " << dir << "/openssl.log";
+  struct Case {
+    const char *certificate, *host, *trustStore, *why;  // why: empty when the line opens
+  } cases[] = {
+      {"trusted", "127.0.0.1", "ca.pem", ""},
+      {"trusted", "localhost", "ca.pem", ""},
+      {"stranger", "127.0.0.1", "ca.pem", "the service's certificate is refused: self-signed certificate"},
+      {"misnamed", "127.0.0.1", "ca.pem", "the service's certificate is refused: IP address mismatch"},
+      {"misnamed", "localhost", "ca.pem", "the service's certificate is refused: hostname mismatch"},
+      {"trusted", "127.0.0.1", "no-such-ca.pem", "TLS: the trust store"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.certificate) + " " + c.host);
+    setenv("KORVANE_CA_FILE", (dir + "/" + c.trustStore).c_str(), 1);
+    bool served = false;
+    WebSocketServer server(
+        [&](WebSocketPeer& peer) {
+          served = true;
+          peer.Send("\x0C" "Service sur", true);
+          while (peer.Read()) {
+          }
+        },
+        dir + "/" + c.certificate + ".pem", dir + "/" + c.certificate + ".key");
+    const std::string url = "wss://" + std::string(c.host) + ":" + std::to_string(server.port) + "/";
+    std::string error;
+    testing::internal::CaptureStderr();
+    auto wss = Open(url, error);
+    ASSERT_TRUE(wss) << error;
+    LineDriver line(*wss);
+    const bool opened = line.WaitFor("Service sur", *c.why ? 500 : 3000);
+    const bool down = !*c.why || line.WaitForCarrier(false);
+    wss.reset();
+    const std::string printed = testing::internal::GetCapturedStderr();
+    if (!*c.why) {
+      EXPECT_TRUE(opened);
+      continue;
+    }
+    EXPECT_TRUE(down);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(line.received, "");
+    EXPECT_FALSE(served);
+    EXPECT_NE(printed.find("COM2: " + url + ": " + c.why), std::string::npos) << printed;
+  }
+  unsetenv("KORVANE_CA_FILE");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(WebSocketEndpoint, AnAddressThatCannotBeUsedIsAnErrorOfTheOpening) {
+  uint16_t closedPort;
+  {
+    WebSocketServer gone([](WebSocketPeer&) {});
+    closedPort = gone.port;
+  }
+  struct Case {
+    std::string text;
+    const char* why;
+  } cases[] = {
+      {"ws://127.0.0.1:99999/", "port"},
+      {"ws://korvane-no-such-host.invalid/", "korvane-no-such-host.invalid"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(OpenEndpoint(c.text, error), nullptr) << c.text;
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
+  }
+  // A refusal comes later, as the connection is made.
+  std::string error;
+  testing::internal::CaptureStderr();
+  auto ws = Open("ws://127.0.0.1:" + std::to_string(closedPort) + "/", error);
+  ASSERT_TRUE(ws) << error;
+  LineDriver line(*ws);
+  line.WaitMs(100);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  line.WaitMs(100);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(ws->Status().dcd);
+  EXPECT_NE(printed.find("cannot connect: Connection refused"), std::string::npos) << printed;
+}
+
+}  // namespace

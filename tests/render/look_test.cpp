@@ -1,0 +1,194 @@
+// korvane-render's looks: the grey monitor, the shapes of redefinable
+// characters, and the page animated as it arrives on the line.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/png_pixels.h"
+#include "support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path Corpus = fs::path(KORVANE_SHARED_DIR) / "corpus";
+
+ProgramRun Render(const std::string& directory, const std::vector<std::string>& arguments) {
+  return RunProgram(directory, KORVANE_RENDER, arguments, 240);
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // 0x00RRGGBB
+  bool operator==(const Picture&) const = default;
+};
+
+Picture ReadPng(const std::string& path) {
+  Picture picture;
+  ReadPngPixels(path, picture.width, picture.height, picture.pixels);
+  return picture;
+}
+
+// Every frame of a GIF as it shows, each drawn over the one before; and the
+// frames' delays in hundredths of a second.
+std::vector<Picture> ReadGif(const std::string& path, std::vector<int>& delays) {
+  std::vector<Picture> frames;
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  if (!gif) return frames;
+  if (DGifSlurp(gif) == GIF_OK && gif->SColorMap) {
+    Picture canvas;
+    canvas.width = gif->SWidth;
+    canvas.height = gif->SHeight;
+    canvas.pixels.assign(size_t(canvas.width) * canvas.height, 0);
+    for (int i = 0; i < gif->ImageCount; ++i) {
+      const SavedImage& image = gif->SavedImages[i];
+      const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+      for (int y = 0; y < image.ImageDesc.Height; ++y)
+        for (int x = 0; x < image.ImageDesc.Width; ++x) {
+          const GifColorType c = map->Colors[image.RasterBits[y * image.ImageDesc.Width + x]];
+          canvas.pixels[size_t(image.ImageDesc.Top + y) * canvas.width + image.ImageDesc.Left + x] =
+              uint32_t(c.Red) << 16 | c.Green << 8 | c.Blue;
+        }
+      GraphicsControlBlock control{};
+      DGifSavedExtensionToGCB(gif, i, &control);
+      delays.push_back(control.DelayTime);
+      frames.push_back(canvas);
+    }
+  }
+  DGifCloseFile(gif, &error);
+  return frames;
+}
+
+const std::set<uint32_t> GreyLevels = {0, 36, 72, 109, 145, 182, 218, 255};
+
+bool IsGrey(uint32_t rgb) { return (rgb >> 16) == (rgb & 0xFF) && ((rgb >> 8) & 0xFF) == (rgb & 0xFF); }
+
+TEST(Look, GreyShowsEveryPageInTheMonitorsEightLevels) {
+  TempDir dir(false);
+  // All eight backgrounds on one row.
+  std::string page = "\x0C";
+  for (char colour = 0; colour < 8; ++colour) page += std::string("\x1B") + char(0x50 + colour) + "   ";
+  WriteWholeFile(dir.file("COLOURS"), page);
+  const std::string corpusPage = (Corpus / "pages/cquest_JEUX_JACK_E.CASINO2").string();
+  for (const char* kind : {"CGA", "TEXTE", "AMSTRAD", "EGA"}) {  // EGA's pictures stay for the check below
+    ProgramRun run = Render(dir.path(), {"--kind", kind, "--look", "grey", "-o", "grey", "COLOURS", corpusPage});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* name : {"COLOURS.png", "cquest_JEUX_JACK_E.CASINO2.png"}) {
+      const Picture grey = ReadPng(dir.file(std::string("grey/") + name));
+      ASSERT_FALSE(grey.pixels.empty()) << kind << " " << name;
+      for (uint32_t p : grey.pixels) {
+        ASSERT_TRUE(IsGrey(p) && GreyLevels.count(p & 0xFF)) << kind << " " << name << std::hex << " pixel " << p;
+      }
+    }
+  }
+  // In EGA the row of backgrounds reads, left to right: black, red, green,
+  // yellow, blue, magenta, cyan, white, each its luminance's level.
+  const Picture grey = ReadPng(dir.file("grey/COLOURS.png"));
+  const int level[8] = {0, 2, 4, 6, 1, 3, 5, 7};
+  for (int colour = 0; colour < 8; ++colour) {
+    // Each background starts at its delimiter; its second cell is plain background.
+    const uint32_t p = grey.pixels[size_t(8 + 4) * grey.width + (colour * 3 + 1) * 8 + 4];
+    EXPECT_EQ(p & 0xFF, uint32_t(level[colour] * 255 / 7)) << "colour " << colour;
+  }
+}
+
+TEST(Look, DrcsDrawsTheDownloadedShapesAndOnlyWithTheOption) {
+  TempDir dir(false);
+  const std::string page = (Corpus / "pages/cquest_cnp_ECR19").string();
+  ASSERT_EQ(Render(dir.path(), {"-o", "plain.png", page}).exitCode, 0);
+  ASSERT_EQ(Render(dir.path(), {"--drcs", "-o", "drcs.png", page}).exitCode, 0);
+  ASSERT_EQ(Render(dir.path(), {"--format", "json", "-o", "plain.json", page}).exitCode, 0);
+  ASSERT_EQ(Render(dir.path(), {"--drcs", "--format", "json", "-o", "drcs.json", page}).exitCode, 0);
+  const Picture plain = ReadPng(dir.file("plain.png")), drcs = ReadPng(dir.file("drcs.png"));
+  ASSERT_EQ(plain.pixels.size(), drcs.pixels.size());
+  // The picture changes where the downloaded character shows; the screen model does not.
+  EXPECT_NE(plain.pixels, drcs.pixels);
+  EXPECT_EQ(ReadWholeFile(dir.file("plain.json")), ReadWholeFile(dir.file("drcs.json")));
+}
+
+// Every corpus page, and the long captures, render with the shapes decoded.
+TEST(Look, TheCorpusRendersWithDrcs) {
+  std::vector<std::string> files;
+  for (const char* folder : {"pages", "long"})
+    for (const auto& entry : fs::directory_iterator(Corpus / folder))
+      if (entry.is_regular_file()) files.push_back(entry.path().string());
+  ASSERT_GT(files.size(), 900u);
+  TempDir dir(false);
+  std::vector<std::string> arguments = {"--drcs", "-o", "out"};
+  arguments.insert(arguments.end(), files.begin(), files.end());
+  ProgramRun run = Render(dir.path(), arguments);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (const std::string& file : files)
+    EXPECT_EQ(ReadPng(dir.file("out/" + fs::path(file).filename().string() + ".png")).width, 320) << file;
+}
+
+// One frame every 40 ms while the page arrives, counting 10 bits a
+// character, then 3 s of the finished page; the last frame is the PNG.
+TEST(Animation, FramesFollowTheLinesSpeedAndEndOnThePng) {
+  TempDir dir(false);
+  std::string page = "\x0C" "\x1B\x48" "Clignote" "\x1B\x49" " fixe";  // 48 bytes with the padding
+  page += std::string(48 - page.size(), ' ');
+  WriteWholeFile(dir.file("PAGE"), page);
+  const struct {
+    const char* speed;  // nullptr: the default
+    size_t frames;
+  } cases[] = {{nullptr, 10 + 74}, {"1200", 10 + 74}, {"9600", 2 + 74}, {"300", 40 + 74}, {"4800", 3 + 74}};
+  ASSERT_EQ(Render(dir.path(), {"-o", "page.png", "PAGE"}).exitCode, 0);
+  const Picture png = ReadPng(dir.file("page.png"));
+  ASSERT_FALSE(png.pixels.empty());
+  for (const auto& c : cases) {
+    const std::string label = c.speed ? c.speed : "default";
+    std::vector<std::string> arguments = {"--format", "gif", "-o", "page.gif", "PAGE"};
+    if (c.speed) arguments.insert(arguments.begin(), {"--speed", c.speed});
+    ProgramRun run = Render(dir.path(), arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<int> delays;
+    const std::vector<Picture> frames = ReadGif(dir.file("page.gif"), delays);
+    ASSERT_EQ(frames.size(), c.frames) << label;
+    EXPECT_TRUE(std::all_of(delays.begin(), delays.end(), [](int d) { return d == 4; })) << label;
+    EXPECT_TRUE(frames.back() == png) << label;
+  }
+  // At 1200 bit/s the first frame holds 4 characters (the separator, ESC H
+  // and "C"), and somewhere the flashing word is hidden.
+  std::vector<int> delays;
+  ASSERT_EQ(Render(dir.path(), {"--format", "gif", "-o", "slow.gif", "PAGE"}).exitCode, 0);
+  const std::vector<Picture> slow = ReadGif(dir.file("slow.gif"), delays);
+  ASSERT_FALSE(slow.empty());
+  const auto lit = [](const Picture& p, int column) {
+    for (int y = 8; y < 16; ++y)
+      for (int x = column * 8; x < column * 8 + 8; ++x)
+        if (p.pixels[size_t(y) * p.width + x] != 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(lit(slow[0], 0));
+  EXPECT_FALSE(lit(slow[0], 1));
+  EXPECT_TRUE(std::any_of(slow.begin() + 20, slow.end(), [&](const Picture& p) { return !lit(p, 0) && lit(p, 10); }));
+}
+
+TEST(Animation, EveryDisplayKindAndAFileOfPages) {
+  TempDir dir(false);
+  WriteWholeFile(dir.file("SERIES"), "\x0C" "un" "\x0C" "deux");
+  for (const char* kind : {"EGA", "CGA", "TEXTE", "AMSTRAD"}) {
+    ProgramRun run = Render(dir.path(), {"--kind", kind, "--pages", "--speed", "9600", "--format", "gif", "-o", "out", "SERIES"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(Render(dir.path(), {"--kind", kind, "--pages", "-o", "out", "SERIES"}).exitCode, 0);
+    for (const char* name : {"SERIES.001", "SERIES.002"}) {
+      std::vector<int> delays;
+      const std::vector<Picture> frames = ReadGif(dir.file(std::string("out/") + name + ".gif"), delays);
+      ASSERT_EQ(frames.size(), 1u + 74u) << kind << " " << name;
+      EXPECT_TRUE(frames.back() == ReadPng(dir.file(std::string("out/") + name + ".png"))) << kind << " " << name;
+    }
+  }
+  ProgramRun run = Render(dir.path(), {"--format", "gif", "-o", "no/such/folder/x.gif", "SERIES"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+}
+
+}  // namespace

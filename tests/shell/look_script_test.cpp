@@ -1,0 +1,68 @@
+// The terminal's looks through the whole program: redefinable characters with
+// --drcs or entry D of the emulation settings, and the grey monitor.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "shell/line_peers.h"
+#include "support/dump_text.h"
+#include "support/png_pixels.h"
+#include "support/run_program.h"
+
+namespace {
+
+const std::string PastStartup = "{Enter}{Enter}";
+const std::string DrcsPage = (std::filesystem::path(KORVANE_SHARED_DIR) / "corpus/pages/cquest_cnp_ECR19").string();
+
+// The page's pixels in a snapshot, rows 1 to 24: the status row, where the
+// program's own messages show, is left out.
+std::vector<uint32_t> PngPixels(const std::string& path) {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  if (!ReadPngPixels(path, width, height, pixels)) return {};
+  pixels.erase(pixels.begin(), pixels.begin() + pixels.size() / 25);
+  return pixels;
+}
+
+// The page arrives in emulation; the snapshot is taken once all of it is drawn.
+ProgramRun ShowPage(TempDir& dir, const std::string& keys, std::vector<std::string> options) {
+  WriteConfig(dir);
+  WriteWholeFile(dir.file("LINE"), std::string(240, '\0') + ReadWholeFile(DrcsPage));
+  options.insert(options.end(), {"--com2", "file:LINE"});
+  return RunKorvane(dir.path(), PastStartup + "{idle}" + keys, options);
+}
+
+TEST(LookScript, DrcsFromTheCommandLineOrTheSettingsMenu) {
+  TempDir plain(false), option(false), menu(false), menuOff(false);
+  ASSERT_EQ(ShowPage(plain, "{snap page.png}", {}).exitCode, 3);
+  ASSERT_EQ(ShowPage(option, "{snap page.png}", {"--drcs"}).exitCode, 3);
+  ProgramRun run = ShowPage(menu, "{Esc}FD{dump menu.json}{Esc}{Esc}{snap page.png}", {});
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  ASSERT_EQ(ShowPage(menuOff, "{Esc}FD{Esc}{Esc}{snap page.png}", {"--drcs"}).exitCode, 3);
+  const std::vector<std::string> shown = DumpDisplay(menu.file("menu.json"));
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string& row) {
+    return row.find("D Jeux DRCS (oui)") != std::string::npos;
+  }));
+  const std::vector<uint32_t> withoutShapes = PngPixels(plain.file("page.png"));
+  ASSERT_FALSE(withoutShapes.empty());
+  EXPECT_NE(PngPixels(option.file("page.png")), withoutShapes);
+  // Shapes that arrived while their decoding was off were dropped: turning it
+  // on later cannot show them; turning it off brings the full blocks back.
+  EXPECT_NE(PngPixels(menu.file("page.png")), PngPixels(option.file("page.png")));
+  EXPECT_EQ(PngPixels(menuOff.file("page.png")), withoutShapes);
+}
+
+TEST(LookScript, TheGreyMonitorShowsOnlyGreys) {
+  TempDir colour(false), grey(false);
+  ASSERT_EQ(ShowPage(colour, "{snap page.png}", {}).exitCode, 3);
+  ASSERT_EQ(ShowPage(grey, "{snap page.png}", {"--look", "grey"}).exitCode, 3);
+  const std::vector<uint32_t> colours = PngPixels(colour.file("page.png")), greys = PngPixels(grey.file("page.png"));
+  ASSERT_EQ(colours.size(), greys.size());
+  EXPECT_TRUE(std::any_of(colours.begin(), colours.end(), [](uint32_t p) { return (p >> 16) != (p & 0xFF); }));
+  EXPECT_TRUE(std::all_of(greys.begin(), greys.end(), [](uint32_t p) {
+    return (p >> 16) == (p & 0xFF) && ((p >> 8) & 0xFF) == (p & 0xFF);
+  }));
+}
+
+}  // namespace

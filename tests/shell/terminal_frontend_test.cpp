@@ -1,0 +1,256 @@
+// The terminal front-end in a real terminal emulator: korvane runs in a tmux
+// pane on the real clock, keys are typed with send-keys and the screen read
+// with capture-pane, as a person would see it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "shell/line_peers.h"
+#include "support/run_program.h"
+
+namespace {
+
+constexpr int CfgDisplayKind = 24, CfgColumns = 25;
+
+// How the program draws: its display kind (1 CGA, 2 EGA, 3 TEXTE, 4 AMSTRAD) and columns.
+struct Display {
+  const char* kind;
+  const char* columns;
+};
+std::string DisplayName(const ::testing::TestParamInfo<Display>& info) {
+  static const char* const names[] = {"", "Cga", "Ega", "Texte", "Amstrad"};
+  return names[info.param.kind[0] - '0'] + std::string(info.param.columns);
+}
+
+bool WaitForFile(const std::string& path, int timeoutSeconds = 60) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  while (access(path.c_str(), F_OK) != 0) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+// A tmux server of its own, stopped at the end.
+class Tmux {
+ public:
+  Tmux() : socket_(UniqueTempPath("tmux-" + std::to_string(++count_))) {}
+  ~Tmux() { Run("kill-server"); }
+
+  // Runs command in a new pane of width x height.
+  bool Start(int width, int height, const std::string& command) {
+    return Run("new-session -d -s k -x " + std::to_string(width) + " -y " + std::to_string(height) + " " +
+               ShellQuote(command)) == 0;
+  }
+  // Keys in send-keys' own names: Enter, Escape, Up...
+  void Keys(const std::string& keys) { Run("send-keys -t k " + keys); }
+  void Text(const std::string& text) { Run("send-keys -t k -l " + ShellQuote(text)); }
+  void Close() { Run("kill-session -t k"); }
+  void Resize(int width, int height) {
+    Run("resize-window -t k -x " + std::to_string(width) + " -y " + std::to_string(height));
+  }
+  std::string Screen() {
+    const std::string file = socket_ + ".screen";
+    Run("capture-pane -p -t k > " + ShellQuote(file));
+    return ReadWholeFile(file);
+  }
+  // The screen once it shows text, or what it showed last after timeoutSeconds.
+  std::string WaitFor(const std::string& text, int timeoutSeconds = 60) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    std::string screen;
+    while ((screen = Screen()).find(text) == std::string::npos && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return screen;
+  }
+
+ private:
+  int Run(const std::string& arguments) {
+    return std::system(("tmux -f /dev/null -S " + ShellQuote(socket_) + " " + arguments + " 2>/dev/null").c_str());
+  }
+  static inline int count_ = 0;
+  std::string socket_;
+};
+
+// korvane in a pane, between two readings of the terminal's settings; the
+// pane stays after it ends, so that its last screen can be read. Without a
+// display and on a terminal, the terminal front-end is the default. With job
+// control, it is started from an interactive shell, as a user does.
+enum class Shell { Plain, JobControl };
+
+struct TerminalRun {
+  TempDir dir{false};
+  Tmux tmux;
+
+  explicit TerminalRun(const Display& display, Shell shell = Shell::Plain) {
+    WriteConfig(dir, {{CfgDisplayKind, display.kind}, {CfgColumns, display.columns}});
+    CopyShipped(dir, "M1B.MOD");
+    // The inner shell becomes korvane: its process id is korvane's.
+    // Files the test waits for are moved into place whole.
+    const std::string korvane =
+        "echo $$ > pid.tmp && mv pid.tmp korvane.pid; exec env -u DISPLAY -u WAYLAND_DISPLAY " +
+        ShellQuote(KORVANE_BINARY);
+    const std::string command = "cd " + ShellQuote(dir.path()) + " && stty -a > stty.before; sh -c " +
+                                ShellQuote(korvane) + "; echo $? > exit.code; stty -a > stty.tmp && mv stty.tmp stty.after";
+    if (shell == Shell::Plain) {
+      EXPECT_TRUE(tmux.Start(80, 25, command + "; exec sleep 600"));
+      return;
+    }
+    EXPECT_TRUE(tmux.Start(80, 25, "exec bash --norc --noprofile -i"));
+    tmux.Text(command);
+    tmux.Keys("Enter");
+  }
+  pid_t Korvane() {
+    if (!WaitForFile(dir.file("korvane.pid"))) return 0;
+    return std::atoi(ReadWholeFile(dir.file("korvane.pid")).c_str());
+  }
+  void ExpectTerminalGivenBack(const std::string& exitCode) {
+    ASSERT_TRUE(WaitForFile(dir.file("stty.after")));
+    EXPECT_EQ(ReadWholeFile(dir.file("exit.code")), exitCode + "\n");
+    EXPECT_EQ(ReadWholeFile(dir.file("stty.after")), ReadWholeFile(dir.file("stty.before")));
+    EXPECT_EQ(tmux.Screen().find("K O R V A N E"), std::string::npos) << "the alternate screen is left";
+  }
+};
+
+// Running or sleeping, and not a zombie that nobody reaped yet.
+bool Alive(pid_t pid) {
+  const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t name = stat.rfind(')');
+  return name != std::string::npos && name + 2 < stat.size() && stat[name + 2] != 'Z' && stat[name + 2] != 'X';
+}
+
+bool HaveTmux() { return std::system("command -v tmux >/dev/null") == 0; }
+
+// Every display kind: the text mode's cells from text memory, the graphic
+// modes' from what the display driver drew.
+class TerminalFrontEndTest : public ::testing::TestWithParam<Display> {
+ protected:
+  void SetUp() override {
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (tools/install-deps)";
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Displays, TerminalFrontEndTest,
+                         ::testing::Values(Display{"2", "40"}, Display{"1", "40"}, Display{"4", "40"},
+                                           Display{"3", "40"}, Display{"2", "80"}, Display{"3", "80"}),
+                         DisplayName);
+
+TEST_P(TerminalFrontEndTest, TheWholeProgramFromStartToTheDemonstrationServiceAndBack) {
+  TerminalRun run(GetParam());
+  Tmux& tmux = run.tmux;
+  EXPECT_NE(tmux.WaitFor("K O R V A N E").find("Tapez ENTREE"), std::string::npos);
+  tmux.Keys("Enter");
+  EXPECT_NE(tmux.WaitFor("Les touches principales").find("Echap          menu principal"), std::string::npos);
+  tmux.Keys("Enter");
+  tmux.WaitFor("tapez [ESC] pour le menu");
+  tmux.Keys("Escape");
+  std::string menu = tmux.WaitFor("P Retour au Dos");
+  EXPECT_NE(menu.find("A Répertoire des numéros"), std::string::npos) << menu;
+  EXPECT_NE(menu.find("G Compose un numéro"), std::string::npos) << menu;
+
+  tmux.Keys("G");
+  tmux.Text("3615");
+  tmux.Keys("Enter");
+  // The page arrives at the line's speed: its last row ends it.
+  std::string home = tmux.WaitFor("CONNEXION/FIN quitter");
+  EXPECT_NE(home.find("Bienvenue sur Korvane"), std::string::npos) << home;
+  EXPECT_NE(home.find("Service de démonstration"), std::string::npos) << home;
+  EXPECT_NE(home.find("Votre choix"), std::string::npos) << home;
+
+  tmux.Keys("Escape");
+  tmux.WaitFor("P Retour au Dos");
+  tmux.Keys("P");
+  run.ExpectTerminalGivenBack("0");
+  // What was printed while the screen was drawn is on the terminal's own screen.
+  std::string after = tmux.Screen();
+  EXPECT_NE(after.find("Merci d'avoir utilisé Korvane v1.2"), std::string::npos) << after;
+  EXPECT_NE(after.find("korvane: COM2: minitel: 3615 -> demo"), std::string::npos) << after;
+}
+
+TEST_P(TerminalFrontEndTest, ATerminalTooSmallSaysSoAndTheScreenComesBackWhenItGrows) {
+  TerminalRun run(GetParam());
+  Tmux& tmux = run.tmux;
+  tmux.WaitFor("K O R V A N E");
+  tmux.Resize(60, 20);
+  std::string small = tmux.WaitFor("Korvane needs a terminal of at least");
+  EXPECT_NE(small.find("(this one is 60 x 20)"), std::string::npos) << small;
+  EXPECT_EQ(small.find("K O R V A N E"), std::string::npos) << small;
+  tmux.Resize(80, 25);
+  std::string back = tmux.WaitFor("K O R V A N E");
+  EXPECT_NE(back.find("Tapez ENTREE"), std::string::npos) << back;
+  EXPECT_EQ(back.find("Korvane needs"), std::string::npos) << back;
+  tmux.Keys("Enter");
+  EXPECT_NE(tmux.WaitFor("Les touches principales").find("Les touches principales"), std::string::npos);
+}
+
+// Asked to end from outside, korvane ends as by its menu; crashed, it ends
+// as the signal would. Either way the terminal is given back as it was.
+TEST_P(TerminalFrontEndTest, SignalsAndCrashesGiveTheTerminalBack) {
+  struct Case {
+    int signal;
+    const char* exitCode;
+  } cases[] = {{SIGTERM, "0"}, {SIGHUP, "0"}, {SIGINT, "0"}, {SIGSEGV, "139"}, {SIGABRT, "134"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal));
+    TerminalRun run(GetParam());
+    run.tmux.WaitFor("K O R V A N E");
+    const pid_t korvane = run.Korvane();
+    ASSERT_GT(korvane, 0);
+    ASSERT_EQ(kill(korvane, c.signal), 0);
+    run.ExpectTerminalGivenBack(c.exitCode);
+  }
+}
+
+// A terminal that goes away (an SSH connection dropped) ends the program.
+TEST_P(TerminalFrontEndTest, AClosedTerminalEndsTheProgram) {
+  TerminalRun run(GetParam());
+  run.tmux.WaitFor("K O R V A N E");
+  const pid_t korvane = run.Korvane();
+  ASSERT_GT(korvane, 0);
+  run.tmux.Close();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (Alive(korvane) && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(Alive(korvane)) << "korvane still runs";
+}
+
+// Stopped from outside, korvane leaves the terminal to the shell until the
+// user brings it back with fg.
+TEST_P(TerminalFrontEndTest, AStopGivesTheTerminalBackUntilTheProgramGoesOn) {
+  TerminalRun run(GetParam(), Shell::JobControl);
+  Tmux& tmux = run.tmux;
+  tmux.WaitFor("K O R V A N E");
+  const pid_t korvane = run.Korvane();
+  ASSERT_GT(korvane, 0);
+  ASSERT_EQ(kill(korvane, SIGTSTP), 0);
+  std::string stopped = tmux.WaitFor("Stopped");
+  EXPECT_NE(stopped.find("Stopped"), std::string::npos) << stopped;
+  EXPECT_EQ(stopped.find("K O R V A N E"), std::string::npos) << stopped;
+  // The shell went on with the rest of its line: the settings it read while korvane was stopped.
+  ASSERT_TRUE(WaitForFile(run.dir.file("stty.after")));
+  EXPECT_EQ(ReadWholeFile(run.dir.file("stty.after")), ReadWholeFile(run.dir.file("stty.before")));
+  tmux.Text("fg; echo $? > fg.code; stty -a > stty.tmp && mv stty.tmp stty.end");
+  tmux.Keys("Enter");
+  EXPECT_NE(tmux.WaitFor("K O R V A N E").find("Tapez ENTREE"), std::string::npos);
+  tmux.Keys("Enter");
+  EXPECT_NE(tmux.WaitFor("Les touches principales").find("Les touches principales"), std::string::npos);
+  tmux.Keys("Enter");
+  tmux.Keys("Escape");
+  tmux.WaitFor("P Retour au Dos");
+  tmux.Keys("P");
+  ASSERT_TRUE(WaitForFile(run.dir.file("stty.end")));
+  EXPECT_EQ(ReadWholeFile(run.dir.file("fg.code")), "0\n");
+  EXPECT_EQ(ReadWholeFile(run.dir.file("stty.end")), ReadWholeFile(run.dir.file("stty.before")));
+}
+
+TEST(TerminalFrontEnd, WithoutATerminalItSaysSo) {
+  TempDir dir;
+  ProgramRun run = RunProgram(dir.path(), KORVANE_BINARY, {"--video", "terminal"}, 20);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("standard input and output are not a terminal"), std::string::npos) << run.err;
+}
+
+}  // namespace
