@@ -197,8 +197,8 @@ void SaveFile() {
     ShowEditorMessage("Fichier inexistant !");
     return;
   }
-  EncodePage(true, file);
-  DosClose(file);
+  const bool written = EncodePage(true, file);
+  if (!DosClose(file) || !written) ShowEditorMessage("Sauvegarde impossible !");
 }
 
 void ClearEditWindow() {

@@ -18,9 +18,10 @@ struct Encoder {
   EmittedStateRecord emitted;
   int count;  // repetitions pending
   bool positioning;
+  bool written = true;  // every piece reached the file
 
   void Emit(const ShortString& piece) {
-    if (toFile) DosWrite(file, piece.data(), static_cast<uint32_t>(piece.size()));
+    if (toFile) written = DosWrite(file, piece.data(), static_cast<uint32_t>(piece.size())) && written;
     else LinkSendString(piece);
   }
   void Emit2(char a, char b) { Emit(ShortString{a, b}); }
@@ -87,7 +88,7 @@ struct Encoder {
 
 }  // namespace
 
-void EncodePage(bool toFile, DosHandle file) {
+bool EncodePage(bool toFile, DosHandle file) {
   Encoder enc{toFile, file, EmittedDefaults, 0, true};
   enc.Emit(ShortString{0x0C, 0x0B});
   for (int row = 1; row <= EditorRows; ++row) {
@@ -111,6 +112,7 @@ void EncodePage(bool toFile, DosHandle file) {
   }
   if (enc.count == 1) enc.Emit(EncodeChar(EditorPage[EditorRows][EditorColumns].code));
   else if (enc.count > 1) enc.FlushRepeat();
+  return enc.written;
 }
 
 ShortString EncodeChar(uint8_t code) {

@@ -10,7 +10,8 @@ struct EmittedStateRecord {
   uint8_t lastChar, size, mosaic, inverse, foreground, underline, background;
 };
 
-// Writes the stream to file when toFile, else sends it on the line.
-void EncodePage(bool toFile, DosHandle file);
+// Writes the stream to file when toFile, else sends it on the line. False
+// when the file did not take it whole (a full disk).
+bool EncodePage(bool toFile, DosHandle file);
 // The Videotex form of one code of the screen character set.
 ShortString EncodeChar(uint8_t code);

@@ -170,7 +170,9 @@ bool PlatformStart(int argc, char** argv, int& exitCode) {
   }
   if (!PrinterSetSink(options.lpt1)) {
     std::fprintf(stderr, "korvane: cannot use the printer %s\n", options.lpt1.c_str());
-    return false;
+    // The default printer file in a folder that cannot be written only makes
+    // printing fail; a printer the user named must be right.
+    if (options.lpt1 != PlatformOptions().lpt1) return false;
   }
 
   CatchEndSignals();
