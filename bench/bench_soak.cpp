@@ -8,7 +8,6 @@
 // KORVANE_SOAK_HOURS shortens the day (a quick look while working on it).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -188,14 +187,16 @@ void BM_SoakDayAt9600(benchmark::State& state) {
             "file:service.vdt", "--trace", "trace.fifo", static_cast<char*>(nullptr));
       _exit(127);
     }
+    // Read from the program's own status: the child's maximum resident size
+    // as wait4 gives it would count the pages of this process it was forked from.
     int status = 0;
-    rusage usage{};
-    while (wait4(pid, &status, WNOHANG, &usage) == 0) {
-      if (hour1Kb < 0 && std::filesystem::exists(hour1)) hour1Kb = PeakResidentKb(pid);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      const long peak = PeakResidentKb(pid);
+      if (peak > 0) hour24Kb = peak;
+      if (hour1Kb < 0 && std::filesystem::exists(hour1)) hour1Kb = peak;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    hour24Kb = usage.ru_maxrss;
     exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     reader.join();
   }
@@ -218,7 +219,7 @@ void BM_SoakDayAt9600(benchmark::State& state) {
   state.counters["key_bytes_typed"] = static_cast<double>(script.sent.size());
   state.counters["key_bytes_sent"] = static_cast<double>(count.sent.size());
   state.counters["peak_rss_kb_hour_1"] = static_cast<double>(hour1Kb);
-  state.counters["peak_rss_kb_end"] = static_cast<double>(hour24Kb);
+  state.counters["peak_rss_kb_hour_24"] = static_cast<double>(hour24Kb);
   // A failed run leaves its files to look at.
   if (failed) std::fprintf(stderr, "soak files kept in %s\n", folder.c_str());
   else std::filesystem::remove_all(folder);
