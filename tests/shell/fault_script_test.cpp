@@ -286,11 +286,12 @@ TEST_F(FaultScriptTest, TenMinutesOfSilenceFromTheServiceChangeNothing) {
 
 // The saves of the program's menus from emulation, each followed by a dump
 // of what it said: the configuration (N), capture-all when asked for, a page
-// of the capture menu, and the page editor's save.
+// of the capture menu, the page editor's save, and printing the page.
 std::string SavingEverything(const std::string& dumps, bool captureAll) {
   return "{idle}{Esc}N{dump " + dumps + "/config.json}" +
          (captureAll ? "BEcap.vdt{Enter}{dump " + dumps + "/capture.json}" : "") + "BBsaved.vdt{Enter}{dump " +
-         dumps + "/page.json}M{Esc}Bedited.vdt{Enter}{dump " + dumps + "/editor.json}{Esc}FP";
+         dumps + "/page.json}M{Esc}Bedited.vdt{Enter}{dump " + dumps + "/editor.json}{Esc}FDB{dump " + dumps +
+         "/printed.json}P";
 }
 
 // A page to save, whose encoding is longer than a few bytes.
@@ -302,8 +303,8 @@ std::string LetteredPage() {
 }
 
 // Where nothing can be written (a read-only mount) the program starts, says for
-// each save that it could not be done and ends with its farewell, every file
-// as it was.
+// each save and for printing that it could not be done and ends with its
+// farewell, every file as it was.
 TEST_F(FaultScriptTest, AReadOnlyWorkingDirectorySaysEachSaveFailedAndChangesNothing) {
   TempDir outputs{false};
   WriteWholeFile(dir.file("page.vdt"), LetteredPage());
@@ -323,6 +324,8 @@ TEST_F(FaultScriptTest, AReadOnlyWorkingDirectorySaysEachSaveFailedAndChangesNot
   EXPECT_EQ(StatusRow(outputs.file("capture.json")), "Ouverture impossible !");
   EXPECT_EQ(StatusRow(outputs.file("page.json")), "Sauvegarde impossible !");
   EXPECT_EQ(StatusRow(outputs.file("editor.json")), "Fichier inexistant !");
+  EXPECT_EQ(StatusRow(outputs.file("printed.json")), "Erreur d'impression !");
+  EXPECT_NE(korvane.Err().find("korvane: cannot use the printer LPT1.PRN"), std::string::npos) << korvane.Err();
   EXPECT_EQ(Read("KORVANE.CFG"), configBefore);
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
@@ -332,7 +335,8 @@ TEST_F(FaultScriptTest, AReadOnlyWorkingDirectorySaysEachSaveFailedAndChangesNot
 
 // A full disk: a small tmpfs with one page left. The capture-all that fills
 // it ends saying so with every byte it kept; each later save of a new file
-// says it failed; the configuration, written over its own room, is saved.
+// and printing say they failed; the configuration, written over its own
+// room, is saved.
 TEST_F(FaultScriptTest, AFullDiskEndsTheCaptureAndEachSaveSaysItFailed) {
   TempDir outputs{false}, results{false};
   std::string stream;
@@ -382,6 +386,62 @@ TEST_F(FaultScriptTest, AFullDiskEndsTheCaptureAndEachSaveSaysItFailed) {
   EXPECT_EQ(ReadWholeFile(results.file("KORVANE.CFG")), configBefore);
   EXPECT_EQ(StatusRow(outputs.file("page.json")), "Sauvegarde impossible !");
   EXPECT_EQ(StatusRow(outputs.file("editor.json")), "Sauvegarde impossible !");
+  EXPECT_EQ(StatusRow(outputs.file("printed.json")), "Erreur d'impression !");
+}
+
+// Asked to end by a signal in the middle of work, the program ends as by
+// entry P: exit code 0 and its farewell; a capture holds what came until
+// then, a file being sent has gone out as far as it got, and nothing else
+// is left behind. Each line stays live, so time passes as for the peer.
+TEST_F(FaultScriptTest, SignalsDuringCaptureSendingAndEditingEndTheProgramItsOwnWay) {
+  const std::string stream = ReadWholeFile(CorpusLong + "forum_oric.vdt");
+  ASSERT_GT(stream.size(), 100000u);
+  WriteWholeFile(dir.file("stream.vdt"), stream);
+  struct Activity {
+    const char* name;
+    std::string keys, endpoint;
+    std::function<bool()> underWay;
+    std::function<void()> check;
+  } activities[] = {
+      {"capture-all", PastStartup + StartCaptureAll + "{wait 600000}", "exec:sleep 1; cat stream.vdt; exec sleep 60",
+       [&] { return FileSize(dir.file("CAP.VDT")) >= 3000; },
+       [&] {
+         const std::string captured = Read("CAP.VDT");
+         EXPECT_GE(captured.size(), 3000u);
+         EXPECT_LT(captured.size(), stream.size());
+         EXPECT_TRUE(IsPrefix(captured, stream));
+       }},
+      {"sending a file", PastStartup + "{Esc}JAstream.vdt{Enter}{wait 600000}", "exec:cat >got.bin",
+       [&] { return FileSize(dir.file("got.bin")) >= 2000; },
+       [&] {
+         const std::string got = Read("got.bin");
+         EXPECT_LT(got.size(), stream.size());
+         EXPECT_TRUE(IsPrefix(got, stream)) << got.size() << " bytes";
+       }},
+      {"editing", PastStartup + "{Esc}MBonjour{dump editing.json}{wait 600000}", "exec:exec sleep 60",
+       [&] { return std::filesystem::exists(dir.file("editing.json")); }, [] {}},
+  };
+  for (const Activity& a : activities) {
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+      SCOPED_TRACE(std::string(a.name) + ", " + strsignal(signal));
+      for (const char* name : {"CAP.VDT", "got.bin", "editing.json"}) std::filesystem::remove(dir.file(name));
+      WriteWholeFile(dir.file(".keys"), a.keys);
+      Korvane korvane(dir.path(), dir.path(), Headless(".keys", {"--com2", a.endpoint}));
+      ASSERT_TRUE(WaitFor(a.underWay));
+      korvane.Signal(signal);
+      ASSERT_EQ(korvane.Wait(), 0) << korvane.Err();
+      EXPECT_EQ(korvane.Out(), Farewell);
+      a.check();
+      std::vector<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename());
+      std::sort(names.begin(), names.end());
+      for (const std::string& name : names)
+        EXPECT_TRUE(name == ".keys" || name == ".stdout" || name == ".stderr" || name == "KORVANE.CFG" ||
+                    name == "stream.vdt" || name == "CAP.VDT" || name == "got.bin" || name == "editing.json")
+            << name;
+    }
+  }
 }
 
 }  // namespace
