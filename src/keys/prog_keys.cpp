@@ -29,7 +29,7 @@ bool LoadProgKeys() {
 
 void SaveProgKeys() {
   DosTextFile file;
-  if (!TextCreate(file, ProgKeysFileName)) return;
+  if (!TextReplace(file, ProgKeysFileName)) return;
   for (int i = 1; i <= ProgKeyCount; ++i) TextWriteLine(file, ProgKeyTable[i]);
   TextClose(file);
 }

@@ -160,7 +160,7 @@ void LoadConfiguration() {
 
 void SaveConfiguration() {
   DosTextFile file;
-  if (!TextCreate(file, ConfigFileName)) {
+  if (!TextReplace(file, ConfigFileName)) {
     ShowStatus("Impossible de sauver !");
     return;
   }

@@ -285,10 +285,11 @@ TEST_F(FaultScriptTest, TenMinutesOfSilenceFromTheServiceChangeNothing) {
 }
 
 // The saves of the program's menus from emulation, each followed by a dump
-// of what it said: the configuration (N), capture-all when asked for, a page
-// of the capture menu, the page editor's save, and printing the page.
+// of what it said: the configuration (N), a programmable key changed (which
+// says nothing), capture-all when asked for, a page of the capture menu, the
+// page editor's save, and printing the page.
 std::string SavingEverything(const std::string& dumps, bool captureAll) {
-  return "{idle}{Esc}N{dump " + dumps + "/config.json}" +
+  return "{idle}{Esc}N{dump " + dumps + "/config.json}I{Enter}%env{Enter}{Esc}" +
          (captureAll ? "BEcap.vdt{Enter}{dump " + dumps + "/capture.json}" : "") + "BBsaved.vdt{Enter}{dump " +
          dumps + "/page.json}M{Esc}Bedited.vdt{Enter}{dump " + dumps + "/editor.json}{Esc}FDB{dump " + dumps +
          "/printed.json}P";
@@ -309,7 +310,8 @@ TEST_F(FaultScriptTest, AReadOnlyWorkingDirectorySaysEachSaveFailedAndChangesNot
   TempDir outputs{false};
   WriteWholeFile(dir.file("page.vdt"), LetteredPage());
   WriteWholeFile(dir.file(".keys"), PastStartup + SavingEverything(outputs.path(), true));
-  const std::string configBefore = Read("KORVANE.CFG");
+  CopyShipped(dir, "KORVANE.TCH");
+  const std::string configBefore = Read("KORVANE.CFG"), keysBefore = Read("KORVANE.TCH");
   Korvane korvane(dir.path(), outputs.path(), Headless(".keys", {"--com2", "file:page.vdt"}), [&] {
     const char* d = dir.path().c_str();
     if (!OwnMounts() || mount(d, d, nullptr, MS_BIND, nullptr) != 0 ||
@@ -327,16 +329,16 @@ TEST_F(FaultScriptTest, AReadOnlyWorkingDirectorySaysEachSaveFailedAndChangesNot
   EXPECT_EQ(StatusRow(outputs.file("printed.json")), "Erreur d'impression !");
   EXPECT_NE(korvane.Err().find("korvane: cannot use the printer LPT1.PRN"), std::string::npos) << korvane.Err();
   EXPECT_EQ(Read("KORVANE.CFG"), configBefore);
+  EXPECT_EQ(Read("KORVANE.TCH"), keysBefore);
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{".keys", "KORVANE.CFG", "page.vdt"}));
+  EXPECT_EQ(names, (std::vector<std::string>{".keys", "KORVANE.CFG", "KORVANE.TCH", "page.vdt"}));
 }
 
 // A full disk: a small tmpfs with one page left. The capture-all that fills
-// it ends saying so with every byte it kept; each later save of a new file
-// and printing say they failed; the configuration, written over its own
-// room, is saved.
+// it ends saying so with every byte it kept; each later save and printing
+// say they failed, and the configuration and keys files keep their content.
 TEST_F(FaultScriptTest, AFullDiskEndsTheCaptureAndEachSaveSaysItFailed) {
   TempDir outputs{false}, results{false};
   std::string stream;
@@ -345,7 +347,8 @@ TEST_F(FaultScriptTest, AFullDiskEndsTheCaptureAndEachSaveSaysItFailed) {
   WriteWholeFile(dir.file(".keys"),
                  PastStartup + StartCaptureAll + "{wait 8000}{dump " + outputs.file("full.json") + "}" +
                      SavingEverything(outputs.path(), false));
-  const std::string configBefore = Read("KORVANE.CFG");
+  CopyShipped(dir, "KORVANE.TCH");
+  const std::string configBefore = Read("KORVANE.CFG"), keysBefore = Read("KORVANE.TCH");
   // Holds the tmpfs while the program runs, then copies what is on it out.
   auto smallDisk = [&] {
     const std::string d = dir.path();
@@ -383,7 +386,9 @@ TEST_F(FaultScriptTest, AFullDiskEndsTheCaptureAndEachSaveSaysItFailed) {
   EXPECT_LT(captured.size(), stream.size());
   EXPECT_TRUE(IsPrefix(captured, stream)) << captured.size() << " bytes";
   EXPECT_EQ(StatusRow(outputs.file("full.json")), "Fermeture du fichier sauvegarde !");
+  EXPECT_EQ(StatusRow(outputs.file("config.json")), "Impossible de sauver !");
   EXPECT_EQ(ReadWholeFile(results.file("KORVANE.CFG")), configBefore);
+  EXPECT_EQ(ReadWholeFile(results.file("KORVANE.TCH")), keysBefore);
   EXPECT_EQ(StatusRow(outputs.file("page.json")), "Sauvegarde impossible !");
   EXPECT_EQ(StatusRow(outputs.file("editor.json")), "Sauvegarde impossible !");
   EXPECT_EQ(StatusRow(outputs.file("printed.json")), "Erreur d'impression !");

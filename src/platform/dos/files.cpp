@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <unordered_set>
 
 #include "platform/bios/keyboard.h"
@@ -185,6 +186,31 @@ bool TextOpenRead(DosTextFile& file, const std::string& name) {
 
 bool TextCreate(DosTextFile& file, const std::string& name) { return StartText(file, DosCreate(name)); }
 
+bool TextReplace(DosTextFile& file, const std::string& name) {
+  file = DosTextFile();
+  const std::string host = DosHostPath(name);
+  if (host.empty()) return false;
+  // A link keeps pointing at the file it names, which gets the new text.
+  std::error_code error;
+  const std::filesystem::path target = std::filesystem::weakly_canonical(host, error);
+  if (error) return false;
+  struct stat info;
+  const bool exists = ::stat(target.c_str(), &info) == 0;
+  if (exists && (!S_ISREG(info.st_mode) || ::access(target.c_str(), W_OK) != 0)) return false;
+  const std::string written = (target.parent_path() / ("." + target.filename().string() + ".new")).string();
+  int fd;
+  do {
+    fd = ::open(written.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  if (exists) ::fchmod(fd, info.st_mode & 07777);
+  OpenHandles().insert(fd);
+  StartText(file, fd);
+  file.replaced = target.string();
+  file.written = written;
+  return true;
+}
+
 bool TextAppend(DosTextFile& file, const std::string& name) {
   DosHandle handle = DosAppend(name);
   if (handle != DosNoHandle && !CutTextEnd(handle)) {
@@ -216,13 +242,21 @@ bool TextReadLine(DosTextFile& file, std::string& line, size_t maxLength) {
 bool TextEof(DosTextFile& file) { return !HasText(file); }
 
 bool TextWrite(DosTextFile& file, const std::string& text) {
-  return DosWrite(file.handle, text.data(), static_cast<uint32_t>(text.size()));
+  const bool ok = DosWrite(file.handle, text.data(), static_cast<uint32_t>(text.size()));
+  file.writeFailed = file.writeFailed || !ok;
+  return ok;
 }
 
 bool TextWriteLine(DosTextFile& file, const std::string& line) { return TextWrite(file, line + "\r\n"); }
 
 bool TextClose(DosTextFile& file) {
+  // A replacement reaches the disk before it takes the old file's place.
+  const bool whole = !file.writeFailed && (file.replaced.empty() || ::fsync(file.handle) == 0);
   bool closed = DosClose(file.handle);
+  if (!file.replaced.empty()) {
+    closed = closed && whole && ::rename(file.written.c_str(), file.replaced.c_str()) == 0;
+    if (!closed) ::unlink(file.written.c_str());
+  }
   file = DosTextFile();
   return closed;
 }

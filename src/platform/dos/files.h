@@ -33,9 +33,18 @@ struct DosTextFile {
   DosHandle handle = DosNoHandle;
   bool ended = false;   // nothing more comes from the file (its end or a 0x1A)
   std::string pending;  // bytes read ahead
+  // Written through TextReplace: the host file that the whole text replaces
+  // at TextClose, the file written meanwhile, and whether a write failed.
+  std::string replaced, written;
+  bool writeFailed = false;
 };
 bool TextOpenRead(DosTextFile& file, const std::string& name);
 bool TextCreate(DosTextFile& file, const std::string& name);
+// As TextCreate, but the file named keeps its old content until TextClose,
+// which puts the new text in its place only when all of it was written (a
+// full disk leaves no file cut short). An existing file that may not be
+// written is not replaced.
+bool TextReplace(DosTextFile& file, const std::string& name);
 bool TextAppend(DosTextFile& file, const std::string& name);
 // One line without its end; false at the end of the file. A line longer than
 // maxLength keeps its first maxLength bytes; the rest is skipped.
@@ -43,6 +52,7 @@ bool TextReadLine(DosTextFile& file, std::string& line, size_t maxLength = 255);
 bool TextEof(DosTextFile& file);
 bool TextWriteLine(DosTextFile& file, const std::string& line);  // adds CR LF
 bool TextWrite(DosTextFile& file, const std::string& text);
+// False when the file could not be closed, or a replacement was not whole.
 bool TextClose(DosTextFile& file);
 
 // Fixed-size records by number (0-based); reading a record that the file

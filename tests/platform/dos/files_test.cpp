@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <vector>
 
 #include "platform/dos/temp_directory.h"
@@ -249,6 +254,62 @@ TEST_F(Files, DeleteAndRename) {
   EXPECT_FALSE(DosDelete("DIR\\NEW.TXT"));
   EXPECT_FALSE(DosDelete("DIR"));
   EXPECT_TRUE(HostExists("dir"));
+}
+
+// The whole new text takes the old file's place at the close, under the
+// old file's name, mode and links; until then, and when a write fails, the
+// old content stays and nothing else is left.
+TEST_F(Files, AReplacedTextFileIsNeverLeftCutShort) {
+  WriteHostFile("korvane.cfg", "old\r\n");
+  std::filesystem::permissions(root_ / "korvane.cfg", std::filesystem::perms(0600));
+  DosTextFile file;
+  ASSERT_TRUE(TextReplace(file, "KORVANE.CFG"));
+  EXPECT_TRUE(TextWriteLine(file, "new"));
+  EXPECT_EQ(ReadHostFile("korvane.cfg"), "old\r\n");
+  EXPECT_TRUE(TextClose(file));
+  EXPECT_EQ(ReadHostFile("korvane.cfg"), "new\r\n");
+  EXPECT_EQ(std::filesystem::status(root_ / "korvane.cfg").permissions(), std::filesystem::perms(0600));
+
+  WriteHostFile("real/keys.tch", "old");
+  std::filesystem::create_symlink("real/keys.tch", root_ / "KEYS.TCH");
+  ASSERT_TRUE(TextReplace(file, "KEYS.TCH"));
+  EXPECT_TRUE(TextWrite(file, "new"));
+  EXPECT_TRUE(TextClose(file));
+  EXPECT_TRUE(std::filesystem::is_symlink(root_ / "KEYS.TCH"));
+  EXPECT_EQ(ReadHostFile("real/keys.tch"), "new");
+
+  // A file that may grow to 10 bytes only stands for a full disk.
+  struct rlimit previous, small = {10, 0};
+  getrlimit(RLIMIT_FSIZE, &previous);
+  small.rlim_max = previous.rlim_max;
+  signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  ASSERT_TRUE(TextReplace(file, "KORVANE.CFG"));
+  EXPECT_FALSE(TextWriteLine(file, "longer than ten bytes"));
+  EXPECT_FALSE(TextClose(file));
+  setrlimit(RLIMIT_FSIZE, &previous);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(ReadHostFile("korvane.cfg"), "new\r\n");
+
+  ASSERT_TRUE(TextReplace(file, "FRESH.TXT"));
+  EXPECT_TRUE(TextWriteLine(file, "line"));
+  EXPECT_TRUE(TextClose(file));
+  EXPECT_EQ(ReadHostFile("FRESH.TXT"), "line\r\n");
+
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(root_)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"FRESH.TXT", "KEYS.TCH", "korvane.cfg", "real"}));
+}
+
+// Where the user keeps a file from being written, it is not replaced.
+TEST_F(Files, AFileThatMayNotBeWrittenIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes every file";
+  WriteHostFile("kept.cfg", "kept");
+  std::filesystem::permissions(root_ / "kept.cfg", std::filesystem::perms(0444));
+  DosTextFile file;
+  EXPECT_FALSE(TextReplace(file, "KEPT.CFG"));
+  EXPECT_EQ(ReadHostFile("kept.cfg"), "kept");
 }
 
 }  // namespace
