@@ -1,8 +1,8 @@
 // A day on the line: 24 hours of program time on the virtual clock at 9600
 // bit/s, 8 data bits, of corpus pages mixed with random bytes, with keys
 // typed at random in emulation and everything received captured. It shows
-// that nothing crashes, that the peak resident size at hour 24 is that of
-// hour 1, and that no byte is lost: every byte the line carried reaches the
+// that nothing crashes, that the peak resident size at hour 24 is within a
+// quarter of that at hour 1, and that no byte is lost: every byte the line carried reaches the
 // trace in order and the capture from its start on, and every key typed
 // goes out.
 // KORVANE_SOAK_HOURS shortens the day (a quick look while working on it).
@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -80,12 +81,15 @@ struct Script {
   std::string sent;  // what the keys send, in order
 };
 
+std::string HourDump(int hour) { return "hour" + std::to_string(hour) + ".json"; }
+
 // Past the start-up pages, capture-all on, then keys at random moments for
-// the whole run, a dump at hour 1, and the end once the line is drained.
-Script Keys(uint64_t totalMs, const std::string& hour1, std::minstd_rand& random) {
+// the whole run, a dump at each whole hour, and the end once the line is
+// drained.
+Script Keys(uint64_t totalMs, std::minstd_rand& random) {
   const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ";
   Script script{"{Enter}{Enter}{Esc}BEsoak.vdt{Enter}{Esc}", ""};
-  bool dumped = false;
+  uint64_t nextHourMs = HourMs;
   for (uint64_t ms = 0; ms < totalMs;) {
     if (random() % 4 == 0) {
       const TypedKey& key = MinitelKeys[random() % std::size(MinitelKeys)];
@@ -96,15 +100,13 @@ Script Keys(uint64_t totalMs, const std::string& hour1, std::minstd_rand& random
       script.keys += c;
       script.sent += c;
     }
-    const uint64_t wait = std::min<uint64_t>(1 + random() % 120000, totalMs - ms);
-    if (!dumped && ms + wait >= HourMs) {
-      script.keys += "{wait " + std::to_string(HourMs - ms) + "}{dump " + hour1 + "}";
-      script.keys += "{wait " + std::to_string(ms + wait - HourMs) + "}";
-      dumped = true;
-    } else {
-      script.keys += "{wait " + std::to_string(wait) + "}";
+    const uint64_t end = ms + std::min<uint64_t>(1 + random() % 120000, totalMs - ms);
+    for (; nextHourMs <= end; nextHourMs += HourMs) {
+      script.keys += "{wait " + std::to_string(nextHourMs - ms) + "}{dump " + HourDump(nextHourMs / HourMs) + "}";
+      ms = nextHourMs;
     }
-    ms += wait;
+    script.keys += "{wait " + std::to_string(end - ms) + "}";
+    ms = end;
   }
   script.keys += "{idle}{Esc}P";
   return script;
@@ -164,14 +166,14 @@ void BM_SoakDayAt9600(benchmark::State& state) {
   std::minstd_rand random(2024);
   const std::string stream = Stream(totalMs / 1000 * BytesPerSecond, random);
   WriteFile(folder + "/service.vdt", stream);
-  const std::string hour1 = folder + "/hour1.json";
-  const Script script = Keys(totalMs, hour1, random);
+  const Script script = Keys(totalMs, random);
+  const int wholeHours = static_cast<int>(totalMs / HourMs);
   WriteFile(folder + "/keys", script.keys);
   const std::string fifo = folder + "/trace.fifo";
   mkfifo(fifo.c_str(), 0600);
 
   TraceCount count;
-  long hour1Kb = -1, hour24Kb = -1;
+  std::vector<long> peakKb(wholeHours + 1, -1);  // by hour, as each hour's dump appears
   int exitCode = -1;
   double seconds = 0;
   for (auto _ : state) {
@@ -190,10 +192,9 @@ void BM_SoakDayAt9600(benchmark::State& state) {
     // Read from the program's own status: the child's maximum resident size
     // as wait4 gives it would count the pages of this process it was forked from.
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      const long peak = PeakResidentKb(pid);
-      if (peak > 0) hour24Kb = peak;
-      if (hour1Kb < 0 && std::filesystem::exists(hour1)) hour1Kb = peak;
+    for (int hour = 1; waitpid(pid, &status, WNOHANG) == 0;) {
+      for (; hour <= wholeHours && std::filesystem::exists(folder + "/" + HourDump(hour)); ++hour)
+        peakKb[hour] = PeakResidentKb(pid);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -208,7 +209,9 @@ void BM_SoakDayAt9600(benchmark::State& state) {
            stream.compare(stream.size() - captured.size(), captured.size(), captured) != 0)
     state.SkipWithError("the capture lost bytes");
   else if (count.sent != script.sent) state.SkipWithError("keys typed did not all go out");
-  else if (hour1Kb <= 0) state.SkipWithError("no peak resident size at hour 1");
+  else if (std::count(peakKb.begin() + 1, peakKb.end(), -1) != 0 || wholeHours == 0)
+    state.SkipWithError("a peak resident size was not read");
+  else if (peakKb.back() > peakKb[1] + peakKb[1] / 4) state.SkipWithError("the memory grew");
   else failed = false;
   state.counters["program_hours"] = hours;
   state.counters["real_seconds"] = seconds;
@@ -218,8 +221,12 @@ void BM_SoakDayAt9600(benchmark::State& state) {
   state.counters["bytes_before_capture"] = static_cast<double>(stream.size() - std::min(stream.size(), captured.size()));
   state.counters["key_bytes_typed"] = static_cast<double>(script.sent.size());
   state.counters["key_bytes_sent"] = static_cast<double>(count.sent.size());
-  state.counters["peak_rss_kb_hour_1"] = static_cast<double>(hour1Kb);
-  state.counters["peak_rss_kb_hour_24"] = static_cast<double>(hour24Kb);
+  if (wholeHours > 0) {
+    state.counters["peak_rss_kb_hour_1"] = static_cast<double>(peakKb[1]);
+    state.counters["peak_rss_kb_hour_" + std::to_string((wholeHours + 1) / 2)] =
+        static_cast<double>(peakKb[(wholeHours + 1) / 2]);
+    state.counters["peak_rss_kb_hour_" + std::to_string(wholeHours)] = static_cast<double>(peakKb.back());
+  }
   // A failed run leaves its files to look at.
   if (failed) std::fprintf(stderr, "soak files kept in %s\n", folder.c_str());
   else std::filesystem::remove_all(folder);

@@ -146,7 +146,7 @@ std::string HalfPage() {
 
 // Each peer sends half a page while capture-all runs, then goes away. The
 // program keeps the half page on the screen and in the capture, goes on
-// taking keys and ends with its farewell.
+// taking keys (sent into nothing) and ends with its farewell.
 TEST_F(FaultScriptTest, APeerThatGoesAwayInTheMiddleOfAPageLeavesTheProgramRunning) {
   const std::string half = HalfPage();
   ASSERT_GT(half.size(), 200u);
@@ -154,17 +154,24 @@ TEST_F(FaultScriptTest, APeerThatGoesAwayInTheMiddleOfAPageLeavesTheProgramRunni
   const std::string keys = PastStartup + StartCaptureAll + "{wait 4000}{dump after.json}abc{Enter}{Esc}P";
   WriteWholeFile(dir.file(".keys"), keys);
   auto captured = [&] { return FileSize(dir.file("CAP.VDT")) >= half.size(); };
+  ProgramRun render =
+      RunProgram(dir.path(), KORVANE_RENDER, {"--format", "txt", "-o", "half.txt", "half.vdt"}, 60);
+  ASSERT_EQ(render.exitCode, 0) << render.err;
+  std::vector<std::string> rendered;
+  std::istringstream renderedText(Read("half.txt"));
+  for (std::string row; std::getline(renderedText, row);) rendered.push_back(row);
+  ASSERT_EQ(rendered.size(), 25u);
 
   struct Case {
     const char* name;
-    std::function<void(Korvane*&)> run;  // starts the program and plays the peer
+    std::function<void(std::unique_ptr<Korvane>&)> run;  // starts the program and plays the peer
   };
   LoopbackServer server;
   std::unique_ptr<PtyPair> pair;
   const Case cases[] = {
       {"a TCP service that closes",
-       [&](Korvane*& k) {
-         k = new Korvane(dir.path(), dir.path(), Headless(".keys", {"--com2", server.Endpoint()}));
+       [&](std::unique_ptr<Korvane>& k) {
+         k = std::make_unique<Korvane>(dir.path(), dir.path(), Headless(".keys", {"--com2", server.Endpoint()}));
          const int fd = server.Accept();
          ASSERT_GE(fd, 0);
          ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(dir.file("CAP.VDT")); }));
@@ -173,17 +180,17 @@ TEST_F(FaultScriptTest, APeerThatGoesAwayInTheMiddleOfAPageLeavesTheProgramRunni
          close(fd);
        }},
       {"an exec: command that is killed",
-       [&](Korvane*& k) {
+       [&](std::unique_ptr<Korvane>& k) {
          std::filesystem::remove(dir.file("service.pid"));
-         k = new Korvane(dir.path(), dir.path(),
+         k = std::make_unique<Korvane>(dir.path(), dir.path(),
                          Headless(".keys", {"--com2", "exec:echo $$ >service.pid; sleep 1; cat half.vdt; exec sleep 60"}));
          ASSERT_TRUE(WaitFor(captured));
          const pid_t service = std::stoi(Read("service.pid"));
          ASSERT_EQ(kill(service, SIGKILL), 0);
        }},
       {"a program on the pty that closes it",
-       [&](Korvane*& k) {
-         k = new Korvane(dir.path(), dir.path(), Headless(".keys", {"--com2", "pty"}, "real"));
+       [&](std::unique_ptr<Korvane>& k) {
+         k = std::make_unique<Korvane>(dir.path(), dir.path(), Headless(".keys", {"--com2", "pty"}, "real"));
          // Without a program on it the pty is not a live line: the real clock keeps the program waiting.
          std::string slave;
          ASSERT_TRUE(WaitFor([&] {
@@ -201,9 +208,9 @@ TEST_F(FaultScriptTest, APeerThatGoesAwayInTheMiddleOfAPageLeavesTheProgramRunni
          close(fd);
        }},
       {"a serial device whose far side goes away",
-       [&](Korvane*& k) {
+       [&](std::unique_ptr<Korvane>& k) {
          pair = std::make_unique<PtyPair>();
-         k = new Korvane(dir.path(), dir.path(), Headless(".keys", {"--com2", "serial:" + pair->slave}));
+         k = std::make_unique<Korvane>(dir.path(), dir.path(), Headless(".keys", {"--com2", "serial:" + pair->slave}));
          ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(dir.file("CAP.VDT")); }));
          WriteAll(pair->master, half);
          ASSERT_TRUE(WaitFor(captured));
@@ -215,17 +222,15 @@ TEST_F(FaultScriptTest, APeerThatGoesAwayInTheMiddleOfAPageLeavesTheProgramRunni
     SCOPED_TRACE(c.name);
     std::filesystem::remove(dir.file("CAP.VDT"));
     std::filesystem::remove(dir.file("after.json"));
-    Korvane* program = nullptr;
-    c.run(program);
-    std::unique_ptr<Korvane> korvane(program);
+    std::unique_ptr<Korvane> korvane;
+    c.run(korvane);
     ASSERT_TRUE(korvane);
     ASSERT_EQ(korvane->Wait(), 0) << korvane->Err();
     EXPECT_EQ(korvane->Out(), Farewell);
     EXPECT_EQ(Read("CAP.VDT"), half);
-    // Still in emulation, the half page shown.
-    const std::vector<std::string> rows = DumpRows(dir.file("after.json"));
-    ASSERT_EQ(rows.size(), 25u);
-    EXPECT_NE(Joined(rows).find_first_not_of(" \n", Joined(rows).find('\n')), std::string::npos);
+    // Every byte that came was decoded: the screen is the half page as
+    // korvane-render draws it.
+    EXPECT_EQ(DumpRows(dir.file("after.json")), rendered);
   }
 }
 
