@@ -62,9 +62,6 @@ bool RightHalf(const ScreenCell& cell) {
   return cell.size == SizeWidthRight || cell.size == SizeDoubleUpperRight || cell.size == SizeDoubleLowerRight;
 }
 
-// The page's column of a cell of the display: the page sits in its last 40 columns.
-int PageColumn(int displayColumn) { return displayColumn - (Config.columns - ScreenColumns); }
-
 void SendWordAt(int row, int column) {
   const ShortString word = WordAt(row, column);
   if (word.empty()) return;
@@ -72,8 +69,10 @@ void SendWordAt(int row, int column) {
   SendMinitelKey(EnvoiSequence);
 }
 
+// Cells of the display: the page holds its first 40 columns in 40 and in 80
+// columns (the dialogs of 80 columns draw beside it).
 void CopyRectangle(int firstColumn, int firstRow, int lastColumn, int lastRow) {
-  const auto col = [](int c) { return std::clamp(PageColumn(c) + 1, 1, ScreenColumns); };
+  const auto col = [](int c) { return std::clamp(c + 1, 1, ScreenColumns); };
   const auto row = [](int r) { return std::clamp(r, 1, ScreenRows - 1); };
   const int c1 = col(firstColumn), c2 = col(lastColumn), r1 = row(firstRow), r2 = row(lastRow);
   std::string text;
@@ -99,13 +98,13 @@ void HandleEmulationMouse() {
       if (event.key < std::size(StripKeys)) SendMinitelKey(StripKeys[event.key].sequence);
       break;
     case MouseEvent::Click:
-      SendWordAt(event.row, PageColumn(event.column));
+      SendWordAt(event.row, event.column);
       break;
     case MouseEvent::Drag:
       CopyRectangle(event.column, event.row, event.endColumn, event.endRow);
       break;
     case MouseEvent::CopyScreen:
-      CopyRectangle(Config.columns - ScreenColumns, 1, Config.columns - 1, ScreenRows - 1);
+      CopyRectangle(0, 1, ScreenColumns - 1, ScreenRows - 1);
       break;
   }
 }

@@ -133,14 +133,19 @@ TEST_F(EmulationMouseTest, AClickedWordIsSentFollowedByEnvoi) {
   EXPECT_EQ(Act(Click(0, 3)), "Tapez\x13\x41");
 }
 
-TEST_F(EmulationMouseTest, In80ColumnsThePageIsTheRightHalf) {
+// The page keeps display columns 1 to 40; the right half is the dialogs'.
+TEST_F(EmulationMouseTest, In80ColumnsThePageIsTheLeftHalf) {
   Config.columns = 80;
-  Feed(Pos(3, 1) + "Tapez 12");
-  EXPECT_EQ(Act(Click(40 + 7, 3)), "12\x13\x41");
-  EXPECT_EQ(Act(Click(7, 3)), "");
+  Feed(Pos(3, 1) + "Tapez 12" + Pos(3, 38) + "fin");
+  EXPECT_EQ(Act(Click(7, 3)), "12\x13\x41");
+  EXPECT_EQ(Act(Click(39, 3)), "fin\x13\x41");
+  EXPECT_EQ(Act(Click(40, 3)), "");
+  EXPECT_EQ(Act(Click(40 + 7, 3)), "");
+  EXPECT_EQ(Act(Drag(36, 3, 60, 3)), "");
+  EXPECT_EQ(clipboard, " fin\n");
   PushMouseEvent({MouseEvent::CopyScreen, 0, 0, 0, 0, 0});
   HandleEmulationKey();
-  EXPECT_EQ(clipboard.substr(0, 11), "\n\nTapez 12\n");
+  EXPECT_EQ(clipboard.substr(0, 43), "\n\nTapez 12" + std::string(29, ' ') + "fin\n");
 }
 
 TEST_F(EmulationMouseTest, CopyPutsThe24RowsOnTheClipboardInUtf8) {
