@@ -19,8 +19,8 @@
 #include "platform/host/lines/line_wait.h"
 #include "platform/host/text_keys.h"
 #include "platform/host/window_keyboard.h"
-#include "platform/host/window_picture.h"
 #include "platform/host/window_layout.h"
+#include "platform/host/window_picture.h"
 #include "platform/host/window_strip.h"
 #include "platform/video/cell_text.h"
 #include "platform/video/video.h"
@@ -36,7 +36,6 @@ struct SizedTexture {
 };
 SizedTexture picture;   // the scan-out
 SizedTexture enlarged;  // the picture after the whole factors; no texture where the renderer has no targets
-WindowRect shownFrame;  // where the picture was last shown, for the mouse
 SDL_AudioDeviceID audio = 0;
 uint64_t shownGeneration = 0;
 bool forceRedraw = true;
@@ -54,45 +53,31 @@ int pressColumn = 0, pressRow = 0;
 
 using Clock = std::chrono::steady_clock;
 
+// Where the picture and the strip are now: drawing and clicks both follow
+// the window's present size and the last picture's.
 WindowLayout Layout() {
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer, &width, &height);
-  return LayOutWindow(width, height, stripShown && !KeyStripLabels().empty());
-}
-
-// A point of the window in the renderer's pixels, which differ on a high-density screen.
-void ToOutput(int& x, int& y) {
-  int windowWidth = 0, windowHeight = 0, width = 0, height = 0;
-  SDL_GetWindowSize(window, &windowWidth, &windowHeight);
-  SDL_GetRendererOutputSize(renderer, &width, &height);
-  if (windowWidth > 0 && windowHeight > 0) {
-    x = x * width / windowWidth;
-    y = y * height / windowHeight;
-  }
-}
-
-// The cell under a point; a point off the picture counts as its nearest edge.
-void CellOf(const WindowRect& picture, int x, int y, int& column, int& row) {
-  x = std::clamp(x, picture.x, picture.x + std::max(picture.width, 1) - 1);
-  y = std::clamp(y, picture.y, picture.y + std::max(picture.height, 1) - 1);
-  CellAtPoint(picture, CellTextColumns(), CellTextRows, x, y, column, row);
+  return LayOutWindow(width, height, stripShown && !KeyStripLabels().empty(), picture.width, picture.height);
 }
 
 void MouseButton(const SDL_MouseButtonEvent& button) {
   if (button.button != SDL_BUTTON_LEFT) return;
-  int x = button.x, y = button.y;
-  ToOutput(x, y);
+  int x = button.x, y = button.y, windowWidth = 0, windowHeight = 0, width = 0, height = 0;
+  SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+  SDL_GetRendererOutputSize(renderer, &width, &height);
+  WindowToOutput(windowWidth, windowHeight, width, height, x, y);
   const WindowLayout layout = Layout();
   if (button.type == SDL_MOUSEBUTTONDOWN) {
     const int key = StripKeyAtPoint(layout.strip, static_cast<int>(KeyStripLabels().size()), x, y);
     if (key >= 0) PushMouseEvent({MouseEvent::StripKey, 0, 0, 0, 0, static_cast<uint8_t>(key)});
-    pressed = CellAtPoint(shownFrame, CellTextColumns(), CellTextRows, x, y, pressColumn, pressRow);
+    pressed = CellAtPoint(layout.picture, CellTextColumns(), CellTextRows, x, y, pressColumn, pressRow);
     return;
   }
   if (!pressed) return;
   pressed = false;
   int column = 0, row = 0;
-  CellOf(shownFrame, x, y, column, row);
+  CellNearPoint(layout.picture, CellTextColumns(), CellTextRows, x, y, column, row);
   const auto at = [](int n) { return static_cast<uint8_t>(n); };
   if (column == pressColumn && row == pressRow)
     PushMouseEvent({MouseEvent::Click, at(column), at(row), at(column), at(row), 0});
@@ -196,12 +181,9 @@ void Present() {
   if (!picture.texture) return;
   SDL_UpdateTexture(picture.texture, nullptr, image.pixels.data(), image.width * 4);
   const WindowLayout layout = Layout();
-  const PicturePlacement place =
-      PlacePicture(layout.picture.width, layout.picture.height, image.width, image.height);
-  shownFrame = {layout.picture.x + place.x, layout.picture.y + place.y, place.width, place.height};
-  const SDL_Rect frame{shownFrame.x, shownFrame.y, shownFrame.width, shownFrame.height};
+  const SDL_Rect frame{layout.picture.x, layout.picture.y, layout.picture.width, layout.picture.height};
   const SDL_Rect strip{layout.strip.x, layout.strip.y, layout.strip.width, layout.strip.height};
-  Fit(enlarged, place.enlargedWidth, place.enlargedHeight, SDL_TEXTUREACCESS_TARGET, SDL_ScaleModeLinear);
+  Fit(enlarged, layout.enlargedWidth, layout.enlargedHeight, SDL_TEXTUREACCESS_TARGET, SDL_ScaleModeLinear);
   SDL_Texture* shown = picture.texture;
   if (enlarged.texture && SDL_SetRenderTarget(renderer, enlarged.texture) == 0) {
     SDL_RenderCopy(renderer, picture.texture, nullptr, nullptr);
