@@ -18,6 +18,7 @@
 #include "platform/dos/console.h"
 #include "platform/host/lines/line_wait.h"
 #include "platform/host/text_keys.h"
+#include "platform/host/window_display.h"
 #include "platform/host/window_keyboard.h"
 #include "platform/host/window_layout.h"
 #include "platform/host/window_picture.h"
@@ -39,6 +40,7 @@ SizedTexture enlarged;  // the picture after the whole factors; no texture where
 SDL_AudioDeviceID audio = 0;
 uint64_t shownGeneration = 0;
 bool forceRedraw = true;
+bool displayGone = false;  // the X server went away: nothing more is drawn or read
 WindowKeyboard keyboard;
 std::chrono::steady_clock::time_point lastService;
 unsigned pointsSinceService = 0;
@@ -122,7 +124,14 @@ bool WindowKey(const SDL_Keysym& keysym) {
   return true;
 }
 
-bool PutOnClipboard(const std::string& utf8) { return SDL_SetClipboardText(utf8.c_str()) == 0; }
+bool PutOnClipboard(const std::string& utf8) { return !displayGone && SDL_SetClipboardText(utf8.c_str()) == 0; }
+
+// As when a closed terminal sends SIGHUP: the program ends its own way,
+// its files closed and its farewell written.
+void DisplayGone() {
+  displayGone = true;
+  RequestBreak();
+}
 
 void Handle(const SDL_Event& event) {
   switch (event.type) {
@@ -171,6 +180,7 @@ void UpdateStrip() {
 }
 
 void Present() {
+  if (displayGone) return;
   const bool stripChanged = stripDrawn != KeyStripLabels();
   if (!VideoChangedSince(shownGeneration) && !forceRedraw && !stripChanged) return;
   forceRedraw = false;
@@ -199,7 +209,7 @@ void Present() {
 
 // At interrupt points: events and frames at most every 10 ms of real time.
 void Service() {
-  if (++pointsSinceService < 64) return;
+  if (displayGone || ++pointsSinceService < 64) return;
   pointsSinceService = 0;
   Clock::time_point now = Clock::now();
   if (now - lastService < std::chrono::milliseconds(10)) return;
@@ -214,6 +224,10 @@ void Service() {
 // live the sleep waits on them in short slices and looks for events between.
 void Sleep(uint64_t microseconds) {
   constexpr uint64_t LineSliceUs = 5000;
+  if (displayGone) {
+    SleepWatchingLines(microseconds);
+    return;
+  }
   Present();
   SDL_Event event;
   uint64_t left = std::min<uint64_t>(microseconds, 100000);
@@ -288,6 +302,7 @@ bool WindowOpen(int scale, std::string& error) {
     SDL_Quit();
     return false;
   }
+  WatchWindowDisplay(window, DisplayGone);
   SDL_StartTextInput();
   SetBellHandler(Bell);
   SetClipboardWriter(PutOnClipboard);
@@ -298,7 +313,7 @@ bool WindowOpen(int scale, std::string& error) {
 }
 
 void WindowSetTitle(const std::string& title) {
-  if (window) SDL_SetWindowTitle(window, title.c_str());
+  if (window && !displayGone) SDL_SetWindowTitle(window, title.c_str());
 }
 
 void WindowShowStrip(bool shown) { stripShown = shown; }
@@ -313,12 +328,17 @@ void WindowClose() {
   if (!window) return;
   SetClipboardWriter(nullptr);
   if (audio) SDL_CloseAudioDevice(audio);
-  if (stripTexture) SDL_DestroyTexture(stripTexture);
-  for (SizedTexture* t : {&picture, &enlarged})
-    if (t->texture) SDL_DestroyTexture(t->texture);
+  // Without its X server, SDL's own end would meet the lost connection again
+  // (Xlib ends the program at once on its other connections): the program
+  // is ending, and the system takes back what SDL held.
+  if (!displayGone) {
+    if (stripTexture) SDL_DestroyTexture(stripTexture);
+    for (SizedTexture* t : {&picture, &enlarged})
+      if (t->texture) SDL_DestroyTexture(t->texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
   picture = enlarged = SizedTexture{};
-  SDL_DestroyRenderer(renderer);
-  SDL_DestroyWindow(window);
   window = nullptr;
-  SDL_Quit();
 }
