@@ -28,7 +28,7 @@ run: build
 
 # Tests that drive a real window or terminal in real time run one at a time,
 # after the others, so that a busy machine does not disturb their timing.
-SERIAL_TESTS ?= WindowMouseTest|TerminalFrontEndTest
+SERIAL_TESTS ?= WindowMouseTest|WindowDisplayTest|TerminalFrontEndTest
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -E '$(SERIAL_TESTS)'

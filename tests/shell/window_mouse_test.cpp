@@ -1,8 +1,13 @@
 // The window as a mouse user meets it: korvane in a real SDL window under
 // Xvfb on the real clock, clicked, dragged and typed into with xdotool, the
-// window read back with xwd and the clipboard with xclip.
+// window read back with xwd and the clipboard with xclip. The service is a
+// loopback TCP peer that sends its page once the program is in emulation
+// (a page that came during the start-up pages would be cleared with them);
+// the tests wait for the page on the screen, for the bytes at the peer and
+// for the clipboard, never for a set time.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +19,7 @@
 #include "shell/line_peers.h"
 #include "shell/line_trace.h"
 #include "support/run_program.h"
+#include "support/xvfb.h"
 
 namespace {
 
@@ -22,67 +28,37 @@ using std::chrono::steady_clock;
 
 const std::string PastStartup = "{Enter}{Enter}";
 const std::string Envoi = "\x13\x41", Suite = "\x13\x48";
-// The shipped window: a 960 x 720 picture of 40 x 25 cells, the strip of 9 keys below it, 60 high.
-constexpr double CellWidth = 960.0 / 40, CellHeight = 720.0 / 25, KeyWidth = 960.0 / 9;
+// Row 3 "Tapez 12 puis ENVOI", row 5 "déjà", row 7 "A B C ... T": a letter in every other column.
+const std::string Letters = "A B C D E F G H I J K L M N O P Q R S T";
+const std::string Page = "\x0C\x1F\x43\x41Tapez 12 puis ENVOI\x1F\x45\x41" "d\x19\x42" "ej\x19\x41" "a\x1F\x47\x41" +
+                         Letters;
+constexpr int LastColumn = 38, LastRow = 7;  // the page's last character, the T
+// The shipped window: a 960 x 720 picture of 25 rows, the strip of 9 keys below it, 60 high.
+constexpr double CellHeight = 720.0 / 25, KeyWidth = 960.0 / 9;
 constexpr int StripMiddle = 750;
 constexpr int CfgSendPacing = 6, CfgCharDelay = 14;  // lines of KORVANE.CFG
-
-bool Tool(const std::string& what) { return std::system(("command -v " + what + " >/dev/null").c_str()) == 0; }
-
-// An X server of its own on a display it chooses, stopped at the end.
-class Xvfb {
- public:
-  Xvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      // -noreset: a server that resets when its last client leaves writes its number again, to a closed pipe.
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "1280x1024x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    // The number comes in more than one write: the pipe stays open for the rest.
-    pipe_ = fds[0];
-    std::string number;
-    char c = 0;
-    while (read(pipe_, &c, 1) == 1 && c != '\n') number += c;
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (pipe_ >= 0) close(pipe_);
-  }
-  const std::string& Display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  int pipe_ = -1;
-  std::string display_;
-};
 
 class WindowMouseTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool", "xclip", "xwd"})
-      if (!Tool(tool)) GTEST_SKIP() << tool << " is not installed (tools/install-deps installs it)";
+      if (!ToolInstalled(tool)) GTEST_SKIP() << tool << " is not installed (tools/install-deps installs it)";
     ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
     WriteConfig(dir);
-    WriteWholeFile(dir.file("page.vdt"), "\x0C\x1F\x43\x41Tapez 12 puis ENVOI\x1F\x45\x41" "d\x19\x42" "ej\x19\x41" "a");
   }
-  void TearDown() override { Stop(); }
+  void TearDown() override {
+    Stop();
+    if (peer_ >= 0) close(peer_);
+  }
 
-  // korvane in the window, past the start-up pages, once the page has arrived.
-  void Start(std::vector<std::string> options = {}) {
+  // korvane in the window past the start-up pages, then the page, once shown.
+  // columns: the display's, as KORVANE.CFG gives them.
+  void Start(std::vector<std::string> options = {}, int columns = 40) {
+    columns_ = columns;
     WriteWholeFile(dir.file(".keys"), PastStartup + "{idle}{dump ready.json}");
+    unlink(dir.file("ready.json").c_str());
     options.insert(options.begin(), {"--video", "window", "--keys", ".keys", "--trace", "trace.txt", "--com2",
-                                     "file:page.vdt"});
+                                     server.Endpoint()});
     pid_ = fork();
     if (pid_ == 0) {
       if (chdir(dir.path().c_str()) != 0) _exit(127);
@@ -95,10 +71,16 @@ class WindowMouseTest : public ::testing::Test {
       execv(KORVANE_BINARY, argv.data());
       _exit(127);
     }
-    ASSERT_TRUE(WaitFor([&] { return access(dir.file("ready.json").c_str(), F_OK) == 0; })) << "no page";
+    ASSERT_TRUE(WaitFor([&] { return access(dir.file("ready.json").c_str(), F_OK) == 0; })) << "not in emulation";
     window_ = Output("xdotool search --sync --name '^Korvane'");
     ASSERT_FALSE(window_.empty());
     window_ = window_.substr(0, window_.find('\n'));
+    if (peer_ >= 0) close(peer_);
+    peer_ = server.Accept();
+    ASSERT_GE(peer_, 0) << "the program did not connect";
+    received_.clear();
+    ASSERT_TRUE(WriteAll(peer_, Page));
+    ASSERT_TRUE(WaitFor([&] { return Ink(Grab(), LastColumn, LastRow) > 0; })) << "the page is not shown";
   }
   // Asked to end, the program closes its trace.
   void Stop() {
@@ -107,10 +89,24 @@ class WindowMouseTest : public ::testing::Test {
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
   }
-  std::string SentAfterStop() {
-    std::this_thread::sleep_for(milliseconds(1500));  // the window's events reach the program
+  // Every byte the program sent, as its trace has it, once it has ended.
+  std::string SentInTrace() {
     Stop();
     return SentBytes(ReadTrace(dir.file("trace.txt")));
+  }
+  // What the peer has received so far, after up to 50 ms for more.
+  const std::string& PeerReceived() {
+    pollfd poller{peer_, POLLIN, 0};
+    char buffer[256];
+    ssize_t n = 0;
+    if (poll(&poller, 1, 50) == 1 && (n = read(peer_, buffer, sizeof buffer)) > 0)
+      received_.append(buffer, static_cast<size_t>(n));
+    return received_;
+  }
+  // What the peer has received, once it holds at least count bytes (or after 20 s).
+  std::string PeerGot(size_t count) {
+    WaitFor([&] { return PeerReceived().size() >= count; });
+    return received_;
   }
 
   std::string Output(const std::string& command) {
@@ -121,37 +117,33 @@ class WindowMouseTest : public ::testing::Test {
   void Xdotool(const std::string& arguments) { Output("xdotool " + arguments); }
   // Keys typed with the window focused, as a person types them.
   void Key(const std::string& keys) { Xdotool("windowfocus --sync " + window_ + " key " + keys); }
-  void ClickAt(int x, int y) {
-    Xdotool("mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  // The middle of a cell of the display.
+  std::string CellPoint(int column, int row) const {
+    const double width = 960.0 / columns_;
+    return std::to_string(static_cast<int>((column + 0.5) * width)) + " " +
+           std::to_string(static_cast<int>((row + 0.5) * CellHeight));
   }
-  void ClickCell(int column, int row) {
-    ClickAt(static_cast<int>((column + 0.5) * CellWidth), static_cast<int>((row + 0.5) * CellHeight));
+  void ClickAt(const std::string& point) { Xdotool("mousemove --sync --window " + window_ + " " + point + " click 1"); }
+  void ClickCell(int column, int row) { ClickAt(CellPoint(column, row)); }
+  void ClickStripKey(int key) {
+    ClickAt(std::to_string(static_cast<int>((key + 0.5) * KeyWidth)) + " " + std::to_string(StripMiddle));
   }
-  void ClickStripKey(int key) { ClickAt(static_cast<int>((key + 0.5) * KeyWidth), StripMiddle); }
   void Drag(int column, int row, int endColumn, int endRow) {
-    const auto at = [](int c, int r) {
-      return std::to_string(static_cast<int>((c + 0.5) * CellWidth)) + " " +
-             std::to_string(static_cast<int>((r + 0.5) * CellHeight));
-    };
-    Xdotool("mousemove --sync --window " + window_ + " " + at(column, row));
+    Xdotool("mousemove --sync --window " + window_ + " " + CellPoint(column, row));
     Xdotool("mousedown 1");
-    Xdotool("mousemove --sync --window " + window_ + " " + at(endColumn, endRow));
+    Xdotool("mousemove --sync --window " + window_ + " " + CellPoint(endColumn, endRow));
     Xdotool("mouseup 1");
   }
-  // Puts text on the clipboard (xclip serves it for a while) and types Ctrl+Shift+V.
+  // Puts text on the clipboard, served by xclip, and types Ctrl+Shift+V once it is there.
   void Paste(const std::string& text) {
     WriteWholeFile(dir.file("paste.txt"), text);
     std::system(("cd " + ShellQuote(dir.path()) + " && DISPLAY=" + x.Display() +
-                 " timeout 10 xclip -quiet -loops 3 -selection clipboard -i paste.txt >/dev/null 2>&1 &")
+                 " timeout 20 xclip -quiet -selection clipboard -i paste.txt >/dev/null 2>&1 &")
                     .c_str());
-    std::this_thread::sleep_for(milliseconds(500));
+    ASSERT_TRUE(WaitFor([&] { return Clipboard() == text; })) << "xclip does not serve the clipboard";
     Key("ctrl+shift+v");
   }
-  std::string Clipboard() {
-    std::string text;
-    WaitFor([&] { return !(text = Output("xclip -o -selection clipboard")).empty(); });
-    return text;
-  }
+  std::string Clipboard() { return Output("xclip -o -selection clipboard"); }
 
   // The window's pixels as 0xRRGGBB, read with xwd.
   struct Picture {
@@ -187,6 +179,15 @@ class WindowMouseTest : public ::testing::Test {
       }
     return p;
   }
+  // The bright pixels of a cell of the display.
+  int Ink(const Picture& p, int column, int row) const {
+    const double width = 960.0 / columns_;
+    int ink = 0;
+    for (int y = static_cast<int>(row * CellHeight) + 1; y < static_cast<int>((row + 1) * CellHeight) - 1; ++y)
+      for (int x0 = static_cast<int>(column * width) + 1; x0 < static_cast<int>((column + 1) * width) - 1; ++x0)
+        if (x0 < p.width && y < p.height) ink += (p.At(x0, y) & 0xFF) > 0x80;
+    return ink;
+  }
 
   template <typename Condition>
   static bool WaitFor(Condition done, int seconds = 20) {
@@ -200,8 +201,12 @@ class WindowMouseTest : public ::testing::Test {
 
   Xvfb x;
   TempDir dir{false};
+  LoopbackServer server;
   pid_t pid_ = -1;
+  int peer_ = -1;
+  std::string received_;
   std::string window_;
+  int columns_ = 40;
 };
 
 TEST_F(WindowMouseTest, TheStripIsDrawnBelowThePictureAndAnOptionHidesIt) {
@@ -225,46 +230,73 @@ TEST_F(WindowMouseTest, TheStripIsDrawnBelowThePictureAndAnOptionHidesIt) {
 TEST_F(WindowMouseTest, SuiteClickedSendsSuiteAndAClickedWordIsSentWithEnvoi) {
   Start();
   ClickStripKey(2);  // SUITE
-  std::this_thread::sleep_for(milliseconds(300));
+  EXPECT_EQ(PeerGot(Suite.size()), Suite);
   ClickCell(7, 3);  // the 2 of "12"
-  std::this_thread::sleep_for(milliseconds(300));
-  ClickCell(1, 5);  // "déjà"
-  std::this_thread::sleep_for(milliseconds(300));
   ClickCell(5, 3);  // a blank: nothing
-  EXPECT_EQ(SentAfterStop(), Suite + "12" + Envoi + "d\x19\x42" "ej\x19\x41" "a" + Envoi);
+  ClickCell(1, 5);  // "déjà"
+  const std::string sent = Suite + "12" + Envoi + "d\x19\x42" "ej\x19\x41" "a" + Envoi;
+  EXPECT_EQ(PeerGot(sent.size()), sent);
+  EXPECT_EQ(SentInTrace(), sent);
+}
+
+// Every cell of a row, in 40 and in 80 columns (where the page is the left
+// half): a letter sends itself, the blank beside it nothing.
+TEST_F(WindowMouseTest, EachCellOfARowIsTheOneClicked) {
+  for (int columns : {40, 80}) {
+    SCOPED_TRACE(std::to_string(columns) + " columns");
+    WriteConfig(dir, {{CfgColumns, std::to_string(columns)}});
+    Start({}, columns);
+    std::string sent;
+    for (int letter = 0; letter < 20; ++letter) {
+      ClickCell(2 * letter + 1, LastRow);
+      if (columns == 80) ClickCell(40 + 2 * letter, LastRow);  // beside the page
+      ClickCell(2 * letter, LastRow);
+      sent += std::string(1, Letters[2 * letter]) + Envoi;
+      ASSERT_EQ(PeerGot(sent.size()), sent);
+    }
+    EXPECT_EQ(SentInTrace(), sent);
+  }
 }
 
 TEST_F(WindowMouseTest, CopyAndDragPutThePageTextOnTheClipboard) {
   Start();
   Drag(13, 3, 6, 5);  // from the right end of "12 puis" to the row below "déjà"
-  EXPECT_EQ(Clipboard(), "12 puis\n\n\n");
-  Key("ctrl+shift+c");
-  std::string page = "\n\nTapez 12 puis ENVOI\n\nd\xC3\xA9j\xC3\xA0\n";
-  for (int row = 6; row <= 24; ++row) page += "\n";
   std::string text;
-  EXPECT_TRUE(WaitFor([&] { return (text = Output("xclip -o -selection clipboard")) == page; })) << text;
-  EXPECT_EQ(SentAfterStop(), "");  // neither sends anything
+  EXPECT_TRUE(WaitFor([&] { return (text = Clipboard()) == "12 puis\n\n\n"; })) << text;
+  Key("ctrl+shift+c");
+  std::string page = "\n\nTapez 12 puis ENVOI\n\nd\xC3\xA9j\xC3\xA0\n\n" + Letters + "\n";
+  for (int row = 8; row <= 24; ++row) page += "\n";
+  EXPECT_TRUE(WaitFor([&] { return (text = Clipboard()) == page; })) << text;
+  ClickStripKey(2);  // once SUITE is there, neither copy has sent anything
+  EXPECT_EQ(PeerGot(Suite.size()), Suite);
+  EXPECT_EQ(SentInTrace(), Suite);
 }
 
 TEST_F(WindowMouseTest, CtrlShiftVTypesTheClipboardAndEscStopsIt) {
   Start();
   Paste("ab\xC3\xA9\n");
-  EXPECT_EQ(SentAfterStop(), "ab\x19\x42\x65" + Envoi);
-  // "Envoi avec attente", 500 ms a byte: Esc stops the paste, and only that.
-  Stop();
+  const std::string typed = "ab\x19\x42\x65" + Envoi;
+  EXPECT_EQ(PeerGot(typed.size()), typed);
+  EXPECT_EQ(SentInTrace(), typed);
+  // "Envoi avec attente", 500 ms a byte: Esc stops the paste, and only that,
+  // so that SUITE clicked then goes out next (in a menu it would do nothing).
   WriteConfig(dir, {{CfgSendPacing, "75"}, {CfgCharDelay, "500"}});
   Start();
   Paste(std::string(20, 'x'));
-  std::this_thread::sleep_for(milliseconds(1000));
+  ASSERT_EQ(PeerGot(1).substr(0, 1), "x");
   Key("Escape");
-  std::this_thread::sleep_for(milliseconds(300));
   ClickStripKey(2);
-  const std::string sent = SentAfterStop();
+  const auto suiteLast = [&] {
+    const std::string& got = PeerReceived();
+    return got.size() >= Suite.size() && got.substr(got.size() - Suite.size()) == Suite;
+  };
+  ASSERT_TRUE(WaitFor(suiteLast)) << received_;
+  const std::string sent = SentInTrace();
   ASSERT_GE(sent.size(), 3u);
   EXPECT_EQ(sent.substr(sent.size() - 2), Suite);
-  const std::string typed = sent.substr(0, sent.size() - 2);
-  EXPECT_EQ(typed, std::string(typed.size(), 'x'));
-  EXPECT_LT(typed.size(), 15u);
+  const std::string pasted = sent.substr(0, sent.size() - 2);
+  EXPECT_EQ(pasted, std::string(pasted.size(), 'x'));
+  EXPECT_LT(pasted.size(), 20u);
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+// The window's X server going away, stopped or killed, under a running
+// korvane: the program ends its own way, as when its terminal hangs up,
+// with its farewell and its files written whole.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "shell/line_peers.h"
+#include "support/run_program.h"
+#include "support/xvfb.h"
+
+namespace {
+
+using std::chrono::steady_clock;
+
+template <typename Condition>
+bool WaitFor(Condition done) {
+  const auto end = steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+TEST(WindowDisplayTest, AProgramWhoseXServerGoesAwayEndsWithItsFarewell) {
+  if (!ToolInstalled("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps installs it)";
+  for (int signal : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(signal == SIGTERM ? "stopped" : "killed");
+    Xvfb x;
+    ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+    TempDir dir(false);
+    WriteConfig(dir);
+    WriteWholeFile(dir.file(".keys"), "{Enter}{Enter}{idle}{dump ready.json}");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir.path().c_str()) != 0) _exit(127);
+      setenv("DISPLAY", x.Display().c_str(), 1);
+      const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, STDOUT_FILENO);
+      dup2(out, STDERR_FILENO);
+      execl(KORVANE_BINARY, KORVANE_BINARY, "--video", "window", "--keys", ".keys", "--com2", "loop",
+            "--screen-dump", "end.json", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_TRUE(WaitFor([&] { return access(dir.file("ready.json").c_str(), F_OK) == 0; })) << "not in emulation";
+    x.Stop(signal);
+    int status = 0;
+    const bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    ASSERT_TRUE(ended) << "the program goes on without its display";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string out = ReadWholeFile(dir.file("out.txt"));
+    EXPECT_NE(out.find("Merci d'avoir utilis\xC3\xA9 Korvane"), std::string::npos) << out;
+    EXPECT_EQ(TextRows(ReadWholeFile(dir.file("end.json"))).size(), 25u);
+  }
+}
+
+}  // namespace
