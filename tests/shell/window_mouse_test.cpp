@@ -222,6 +222,8 @@ TEST_F(WindowMouseTest, TheStripIsDrawnBelowThePictureAndAnOptionHidesIt) {
         ink += (p.At(x0, y) & 0xFF) > 0xC0;
     EXPECT_GT(ink, 40) << "key " << key;
   }
+  Key("F12");  // hidden: the picture alone, centred in the window
+  EXPECT_TRUE(WaitFor([&] { return (p = Grab()).height == 780 && p.At(10, StripMiddle) != 0x5A5A5A; }));
   Stop();
   Start({"--key-strip", "off"});
   ASSERT_TRUE(WaitFor([&] { return (p = Grab()).height == 720; })) << p.width << "x" << p.height;
