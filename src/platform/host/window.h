@@ -3,7 +3,8 @@
 // keyboard translated to BIOS codes, the bell as a short tone. Below the
 // picture, a strip of the keys the program names (F12 hides and shows it);
 // clicks, drags and Ctrl+Shift+C reach the program as mouse events;
-// Ctrl+Shift+V types the clipboard's text, and Esc stops it.
+// Ctrl+Shift+V types the clipboard's text, and Esc stops it. A window whose
+// X server goes away ends the program its own way, as SIGHUP does.
 #pragma once
 #include <cstdint>
 #include <string>
