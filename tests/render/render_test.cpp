@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/png_pixels.h"
 #include "support/run_program.h"
 
 namespace {
@@ -48,7 +52,35 @@ struct Kind {
 
 class CorpusInEveryKind : public ::testing::TestWithParam<Kind> {};
 
-TEST_P(CorpusInEveryKind, EveryPageGivesAPictureOfTheKindsSize) {
+// The drawn pixels of every corpus page, as a hash per page, kind and column
+// count: "KIND COLUMNS PAGE HASH" lines. A change that is meant to change
+// the drawing adopts the table the failing run writes beside the tests.
+const fs::path PixelTable = fs::path(__FILE__).parent_path() / "corpus_pixels.txt";
+
+std::string PixelHash(int width, int height, const std::vector<uint32_t>& pixels) {
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  const auto mix = [&](uint32_t word) {
+    for (int i = 0; i < 4; ++i) hash = (hash ^ ((word >> (8 * i)) & 0xFF)) * 1099511628211ull;
+  };
+  mix(uint32_t(width));
+  mix(uint32_t(height));
+  for (uint32_t p : pixels) mix(p);
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+// The table's hashes of one kind and column count, by page name.
+std::map<std::string, std::string> ExpectedHashes(const Kind& k) {
+  std::map<std::string, std::string> hashes;
+  std::istringstream in(ReadWholeFile(PixelTable.string()));
+  std::string kind, columns, page, hash;
+  while (in >> kind >> columns >> page >> hash)
+    if (kind == k.kind && columns == k.columns) hashes[page] = hash;
+  return hashes;
+}
+
+TEST_P(CorpusInEveryKind, EveryPageGivesThePicturesPixelsOfTheKindsSize) {
   const Kind& k = GetParam();
   std::vector<std::string> pages = CorpusFiles();
   ASSERT_FALSE(pages.empty()) << "no corpus under " << KORVANE_SHARED_DIR;
@@ -58,11 +90,29 @@ TEST_P(CorpusInEveryKind, EveryPageGivesAPictureOfTheKindsSize) {
   ProgramRun run = Render(dir.path(), arguments);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
+  const std::map<std::string, std::string> expected = ExpectedHashes(k);
+  std::string table;
+  std::vector<std::string> changed;
   for (const std::string& page : pages) {
-    std::string png = dir.file("out/" + fs::path(page).filename().string() + ".png");
+    const std::string name = fs::path(page).filename().string();
+    const std::string png = dir.file("out/" + name + ".png");
     auto [width, height] = PngSize(ReadWholeFile(png));
     ASSERT_EQ(width, k.width) << png;
     ASSERT_EQ(height, k.height) << png;
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(ReadPngPixels(png, w, h, pixels)) << png;
+    const std::string hash = PixelHash(w, h, pixels);
+    table += std::string(k.kind) + " " + k.columns + " " + name + " " + hash + "\n";
+    const auto found = expected.find(name);
+    if (found == expected.end() || found->second != hash) changed.push_back(name);
+  }
+  if (!changed.empty()) {
+    const std::string written = (fs::current_path() / ("corpus_pixels." + std::string(k.kind) + k.columns + ".txt")).string();
+    WriteWholeFile(written, table);
+    ADD_FAILURE() << changed.size() << " of " << pages.size() << " pages drawn otherwise than " << PixelTable.filename()
+                  << " says, the first " << changed.front()
+                  << "; this run's table is in " << written;
   }
 }
 
