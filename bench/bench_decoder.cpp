@@ -1,5 +1,7 @@
 // Bytes of real pages decoded and drawn per second, EGA 40 columns, with
-// complete and rapid emulation.
+// complete and rapid emulation; and with complete emulation as the terminal
+// runs it, its four UARTs caught up at every interrupt point and the link's
+// port open (nothing plugged in).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "comm/modem_link.h"
+#include "comm/serial_driver.h"
 #include "display/display_driver.h"
 #include "platform/bios/clock.h"
 #include "platform/bus/interrupts.h"
+#include "platform/bus/pic8259.h"
+#include "platform/serial/uart8250.h"
 #include "platform/video/video.h"
 #include "shell/config.h"
 #include "videotex/decoder.h"
@@ -38,13 +44,19 @@ const std::string& Corpus() {
   return bytes;
 }
 
-void BM_DecodeCorpus(benchmark::State& state) {
+void Decode(benchmark::State& state, bool complete, bool uarts, const char* label) {
   const std::string& corpus = Corpus();
   ClockStart(ClockKind::Virtual);
   ResetInterrupts();
+  PicReset();
+  if (uarts) UartsReset();
   VideoReset();
   SetDefaults();
-  Config.completeEmulation = state.range(0) != 0;
+  Config.completeEmulation = complete;
+  if (uarts) {
+    SerialInit();
+    LinkOpen();
+  }
   SetDisplayMode(DisplayEga, 40);
   ResetScreenModel();
   const uint64_t points = InterruptPointCount();
@@ -52,10 +64,21 @@ void BM_DecodeCorpus(benchmark::State& state) {
     for (unsigned char b : corpus) DecodeByte(b);
   state.counters["points_per_byte"] = double(InterruptPointCount() - points) / double(state.iterations() * corpus.size());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * corpus.size()));
-  state.SetLabel(state.range(0) ? "complete emulation" : "rapid emulation");
+  state.SetLabel(label);
+  if (uarts) {
+    LinkClose();
+    ResetInterrupts();
+  }
 }
+
+void BM_DecodeCorpus(benchmark::State& state) {
+  Decode(state, state.range(0) != 0, false, state.range(0) ? "complete emulation" : "rapid emulation");
+}
+
+void BM_DecodeCorpusLive(benchmark::State& state) { Decode(state, true, true, "complete emulation, four UARTs"); }
 
 }  // namespace
 
-BENCHMARK(BM_DecodeCorpus)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeCorpus)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DecodeCorpusLive)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_MAIN();

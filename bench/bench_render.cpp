@@ -1,0 +1,57 @@
+// korvane-render as a user runs it on the corpus's pages, to PNG: pages per
+// second on one core and on every core, and the peak memory of a process.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "measured_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> CorpusPages() {
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(fs::path(KORVANE_SHARED_DIR) / "corpus" / "pages"))
+    files.push_back(e.path().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void BM_RenderCorpus(benchmark::State& state) {
+  const bool oneCore = state.range(0) == 1;
+  const std::vector<std::string> pages = CorpusPages();
+  char pattern[] = "/tmp/korvane-render-XXXXXX";
+  const std::string folder = mkdtemp(pattern);
+  std::vector<std::string> arguments = {KORVANE_RENDER, "-o", "out"};
+  arguments.insert(arguments.end(), pages.begin(), pages.end());
+  double peak = 0;
+  for (auto _ : state) {
+    fs::remove_all(folder + "/out");
+    const MeasuredRun run = RunMeasured(folder, arguments, oneCore ? FirstProcessor() : -1);
+    if (run.exitCode != 0) state.SkipWithError("korvane-render failed");
+    state.SetIterationTime(run.seconds);
+    peak = std::max(peak, run.peakMib);
+  }
+  state.counters["pages_per_second"] =
+      benchmark::Counter(double(pages.size() * state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["peak_process_mib"] = peak;
+  state.SetLabel(oneCore ? "one core" : "every core");
+  fs::remove_all(folder);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RenderCorpus)
+    ->ArgName("cores")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
