@@ -1,6 +1,9 @@
 // korvane-render: Videotex page files through the terminal's own decoder,
 // screen model, display driver and video adapter, to PNG, text or JSON.
-// Files are shared out among one worker process per core.
+// Files are shared out among one worker process per core they may run on,
+// a few at a time as each worker becomes free.
+#include <sched.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +41,9 @@ constexpr uint64_t FrameUs = 40000;
 constexpr int FrameCentiseconds = 4;
 constexpr int HoldFrames = 75;
 constexpr long MaxSpeed = 1000000;
+// Files a worker takes at a time: enough that the workers seldom meet at
+// the shared count, few enough that they finish together.
+constexpr size_t FilesPerTurn = 4;
 
 struct RenderOptions {
   uint8_t kind = DisplayEga;
@@ -212,8 +218,8 @@ bool Render(const RenderOptions& o, const std::string& page, const std::string& 
   for (unsigned char b : page) DecodeByte(b);
   EraseCursor();
   if (o.format == "png") {
-    RgbImage image;
-    ScanOut(image);
+    static IndexedImage image;  // kept from page to page: its memory is not asked for again
+    ScanOutIndexed(image);
     return WritePng(outPath, image);
   }
   return WriteText(outPath, o.format == "json" ? ScreenDumpJson() : ScreenTextExport());
@@ -255,6 +261,14 @@ bool RenderFile(const RenderOptions& o, const std::string& file) {
   return ok;
 }
 
+// The processors this process may run on (taskset, cgroups), at least one.
+size_t Processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return std::max(1, CPU_COUNT(&set));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -273,26 +287,39 @@ int main(int argc, char** argv) {
   DrcsShapesOn = o.drcs;
   Config.columns = o.columns;
 
-  long cores = sysconf(_SC_NPROCESSORS_ONLN);
-  size_t workers = std::min<size_t>(o.files.size(), cores > 1 ? static_cast<size_t>(cores) : 1);
+  const size_t workers = std::min<size_t>(o.files.size(), Processors());
   if (workers <= 1) {
     bool ok = true;
     for (const std::string& f : o.files) ok = RenderFile(o, f) && ok;
     return ok ? 0 : 1;
   }
+  // The next file to hand out, shared by the workers.
+  void* shared = mmap(nullptr, sizeof(size_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) {
+    std::fprintf(stderr, "korvane-render: cannot share the files out\n");
+    return 1;
+  }
+  size_t* next = static_cast<size_t*>(shared);
+  *next = 0;
   std::fflush(nullptr);
   std::vector<pid_t> children;
   for (size_t w = 0; w < workers; ++w) {
     pid_t pid = fork();
     if (pid == 0) {
       bool ok = true;
-      for (size_t i = w; i < o.files.size(); i += workers) ok = RenderFile(o, o.files[i]) && ok;
+      for (;;) {
+        const size_t first = __atomic_fetch_add(next, FilesPerTurn, __ATOMIC_RELAXED);
+        if (first >= o.files.size()) break;
+        for (size_t i = first; i < std::min(first + FilesPerTurn, o.files.size()); ++i)
+          ok = RenderFile(o, o.files[i]) && ok;
+      }
       std::fflush(nullptr);
       _exit(ok ? 0 : 1);
     }
     if (pid > 0) children.push_back(pid);
   }
-  bool ok = children.size() == workers;
+  // A worker that could not be started leaves its files to the others.
+  bool ok = !children.empty();
   for (pid_t pid : children) {
     int status = 0;
     waitpid(pid, &status, 0);

@@ -67,8 +67,8 @@ bool ScriptIdle() {
 }
 
 bool WriteSnapshot(const std::string& path) {
-  RgbImage image;
-  ScanOut(image);
+  IndexedImage image;
+  ScanOutIndexed(image);
   return WritePng(path, image);
 }
 

@@ -1,6 +1,8 @@
-// Pictures as PNG files: snapshots, and the BIOS print-screen service.
+// Pictures as PNG files: snapshots, korvane-render, and the BIOS print-screen
+// service. The chunks of a PNG file are few and plain, and libdeflate, which
+// libpng cannot use, compresses them faster than zlib.
 #include <fcntl.h>
-#include <png.h>
+#include <libdeflate.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,66 +17,153 @@
 namespace {
 
 constexpr size_t MapColours = 256;
+// On the corpus's pages level 1 compresses in half the time of zlib's
+// fastest level, into files a sixth smaller.
+constexpr int CompressionLevel = 1;
+constexpr uint8_t ColourTypeRgb = 2, ColourTypePalette = 3;
+constexpr uint8_t FilterNone = 0;
 
-// The adapters show at most 16 colours: a colour-mapped file holds one byte a
-// pixel, which is a third of the work to compress. Empty when there are more
-// than a colour map holds.
-std::vector<uint32_t> ColourMap(const RgbImage& image, std::vector<uint8_t>& indices) {
-  std::vector<uint32_t> colours;
-  indices.resize(image.pixels.size());
+void Append32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(value >> shift));
+}
+
+// Length, type, data and the CRC of type and data.
+void AppendChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, size_t size) {
+  Append32(out, uint32_t(size));
+  const size_t typeAt = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data, data + size);
+  Append32(out, libdeflate_crc32(0, out.data() + typeAt, size + 4));
+}
+
+// The file: rows (each a filter byte and its pixels) compressed into one IDAT.
+bool WriteFile(const std::string& path, int width, int height, uint8_t bitDepth, uint8_t colourType,
+               const std::vector<uint32_t>& palette, const std::vector<uint8_t>& rows) {
+  static libdeflate_compressor* const compressor = libdeflate_alloc_compressor(CompressionLevel);
+  static std::vector<uint8_t> file, compressed;
+  if (!compressor) return false;
+  compressed.resize(libdeflate_zlib_compress_bound(compressor, rows.size()));
+  const size_t packed = libdeflate_zlib_compress(compressor, rows.data(), rows.size(), compressed.data(), compressed.size());
+  if (packed == 0) return false;
+  static const uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  file.assign(signature, signature + sizeof signature);
+  std::vector<uint8_t> header;
+  Append32(header, uint32_t(width));
+  Append32(header, uint32_t(height));
+  header.insert(header.end(), {bitDepth, colourType, 0, 0, 0});  // deflate, adaptive filters, no interlace
+  AppendChunk(file, "IHDR", header.data(), header.size());
+  if (colourType == ColourTypePalette) {
+    std::vector<uint8_t> entries;
+    for (uint32_t rgb : palette) entries.insert(entries.end(), {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
+    AppendChunk(file, "PLTE", entries.data(), entries.size());
+  }
+  AppendChunk(file, "IDAT", compressed.data(), packed);
+  AppendChunk(file, "IEND", nullptr, 0);
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return false;
+  const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+  if (std::fclose(out) == 0 && written) return true;
+  std::remove(path.c_str());
+  return false;
+}
+
+// The colours of an RGB picture as a map and indices; false when there are
+// more than a map holds.
+bool ColourMap(const RgbImage& image, IndexedImage& mapped) {
+  mapped.width = image.width;
+  mapped.height = image.height;
+  mapped.palette.clear();
+  mapped.pixels.resize(image.pixels.size());
   uint32_t last = 0;
   uint8_t lastIndex = 0;
   for (size_t i = 0; i < image.pixels.size(); ++i) {
     const uint32_t pixel = image.pixels[i];
     if (i == 0 || pixel != last) {
-      auto found = std::find(colours.begin(), colours.end(), pixel);
-      if (found == colours.end()) {
-        if (colours.size() == MapColours) return {};
-        found = colours.insert(colours.end(), pixel);
+      auto found = std::find(mapped.palette.begin(), mapped.palette.end(), pixel);
+      if (found == mapped.palette.end()) {
+        if (mapped.palette.size() == MapColours) return false;
+        found = mapped.palette.insert(mapped.palette.end(), pixel);
       }
       last = pixel;
-      lastIndex = uint8_t(found - colours.begin());
+      lastIndex = uint8_t(found - mapped.palette.begin());
     }
-    indices[i] = lastIndex;
+    mapped.pixels[i] = lastIndex;
   }
-  return colours;
+  return true;
 }
 
-std::vector<uint8_t> RgbBytes(const std::vector<uint32_t>& pixels) {
-  std::vector<uint8_t> rgb(pixels.size() * 3);
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    rgb[i * 3] = uint8_t(pixels[i] >> 16);
-    rgb[i * 3 + 1] = uint8_t(pixels[i] >> 8);
-    rgb[i * 3 + 2] = uint8_t(pixels[i]);
+// The rows of a colour-mapped file: a filter byte, then the pixels' file
+// indices Depth bits each, the leftmost in the highest bits of a byte, the
+// last byte of a row padded with 0.
+template <int Depth>
+void PackRows(const IndexedImage& image, const uint8_t* fileIndex, std::vector<uint8_t>& rows) {
+  constexpr int PerByte = 8 / Depth;
+  const int whole = image.width / PerByte, rest = image.width % PerByte;
+  rows.resize((size_t(whole + (rest ? 1 : 0)) + 1) * size_t(image.height));
+  uint8_t* out = rows.data();
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* in = &image.pixels[size_t(y) * image.width];
+    *out++ = FilterNone;
+    for (int i = 0; i < whole; ++i, in += PerByte) {
+      unsigned byte = 0;
+      for (int k = 0; k < PerByte; ++k) byte = byte << Depth | fileIndex[in[k]];
+      *out++ = uint8_t(byte);
+    }
+    if (rest) {
+      unsigned byte = 0;
+      for (int k = 0; k < PerByte; ++k) byte = byte << Depth | (k < rest ? fileIndex[in[k]] : 0u);
+      *out++ = uint8_t(byte);
+    }
   }
-  return rgb;
+}
+
+bool Drawable(int width, int height, size_t pixels) {
+  return width > 0 && height > 0 && pixels == size_t(width) * size_t(height);
 }
 
 }  // namespace
 
-bool WritePng(const std::string& path, const RgbImage& image) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() != size_t(image.width) * image.height)
+bool WritePng(const std::string& path, const IndexedImage& image) {
+  if (!Drawable(image.width, image.height, image.pixels.size()) || image.palette.empty() ||
+      image.palette.size() > MapColours)
     return false;
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = png_uint_32(image.width);
-  png.height = png_uint_32(image.height);
-  std::vector<uint8_t> indices;
-  const std::vector<uint32_t> colours = ColourMap(image, indices);
-  bool written;
-  if (!colours.empty()) {
-    png.format = PNG_FORMAT_RGB_COLORMAP;
-    png.colormap_entries = png_uint_32(colours.size());
-    const std::vector<uint8_t> map = RgbBytes(colours);
-    written = png_image_write_to_file(&png, path.c_str(), 0, indices.data(), 0, map.data());
-  } else {
-    png.format = PNG_FORMAT_RGB;
-    written = png_image_write_to_file(&png, path.c_str(), 0, RgbBytes(image.pixels).data(), 0, nullptr);
+  // Only the colours used go in the file, at the fewest bits a pixel that
+  // hold them (1, 2, 4 or 8): a page of few colours has less to compress.
+  bool used[MapColours] = {};
+  for (uint8_t index : image.pixels) used[index] = true;
+  uint8_t fileIndex[MapColours] = {};
+  std::vector<uint32_t> palette;
+  for (size_t i = 0; i < MapColours; ++i)
+    if (used[i]) {
+      if (i >= image.palette.size()) return false;  // an index past the palette
+      fileIndex[i] = uint8_t(palette.size());
+      palette.push_back(image.palette[i]);
+    }
+  const int depth = palette.size() <= 2 ? 1 : palette.size() <= 4 ? 2 : palette.size() <= 16 ? 4 : 8;
+  static std::vector<uint8_t> rows;
+  switch (depth) {
+    case 1: PackRows<1>(image, fileIndex, rows); break;
+    case 2: PackRows<2>(image, fileIndex, rows); break;
+    case 4: PackRows<4>(image, fileIndex, rows); break;
+    default: PackRows<8>(image, fileIndex, rows); break;
   }
-  png_image_free(&png);
-  if (!written) std::remove(path.c_str());
-  return written;
+  return WriteFile(path, image.width, image.height, uint8_t(depth), ColourTypePalette, palette, rows);
+}
+
+bool WritePng(const std::string& path, const RgbImage& image) {
+  if (!Drawable(image.width, image.height, image.pixels.size())) return false;
+  IndexedImage mapped;
+  if (ColourMap(image, mapped)) return WritePng(path, mapped);
+  std::vector<uint8_t> rows;
+  rows.reserve((size_t(image.width) * 3 + 1) * size_t(image.height));
+  for (int y = 0; y < image.height; ++y) {
+    rows.push_back(FilterNone);
+    for (int x = 0; x < image.width; ++x) {
+      const uint32_t rgb = image.pixels[size_t(y) * image.width + x];
+      rows.insert(rows.end(), {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
+    }
+  }
+  return WriteFile(path, image.width, image.height, 8, ColourTypeRgb, {}, rows);
 }
 
 bool BiosPrintScreen(std::string& fileName) {
@@ -87,8 +176,8 @@ bool BiosPrintScreen(std::string& fileName) {
     taken.insert(name);
   }
   if (error) return false;
-  RgbImage image;
-  ScanOut(image);
+  IndexedImage image;
+  ScanOutIndexed(image);
   char name[16];
   for (int n = 1; n <= 999; ++n) {
     std::snprintf(name, sizeof name, "ECRAN%03d.PNG", n);

@@ -3,6 +3,8 @@
 #include "platform/video/adapters.h"
 #include "platform/video/fonts.h"
 
+#include <cstring>
+
 namespace {
 
 // The 16 colours of the CGA and of the EGA's default palette, IRGB order.
@@ -24,50 +26,65 @@ uint32_t GreyOf(uint32_t rgb) {
 
 uint32_t CgaLineOffset(int y) { return (y & 1) * CgaOddLines + (y >> 1) * 80; }
 
-void ScanCga320(RgbImage& image) {
-  const uint32_t colours[4] = {Palette16[PixelPaletteIndex(0)], Palette16[PixelPaletteIndex(1)],
-                               Palette16[PixelPaletteIndex(2)], Palette16[PixelPaletteIndex(3)]};
+// For each byte of a plane, its 8 pixels' bits as the low bits of 8 bytes,
+// leftmost pixel first in memory: four planes shifted and OR-ed give 8
+// pixels' IRGB indices at once.
+struct PlaneSpread {
+  uint64_t bytes[256];
+  constexpr PlaneSpread() : bytes() {
+    for (int b = 0; b < 256; ++b)
+      for (int x = 0; x < 8; ++x)
+        if ((b >> (7 - x)) & 1) bytes[b] |= uint64_t{1} << (8 * x);
+  }
+};
+constexpr PlaneSpread Spread;
+
+void Store8(uint8_t* out, uint64_t pixels) { std::memcpy(out, &pixels, sizeof pixels); }
+
+// Eight pixels' IRGB indices from four plane bytes.
+uint64_t PlanePixels(uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3) {
+  return Spread.bytes[p0] | Spread.bytes[p1] << 1 | Spread.bytes[p2] << 2 | Spread.bytes[p3] << 3;
+}
+
+void ScanCga320(IndexedImage& image) {
+  const uint8_t colours[4] = {PixelPaletteIndex(0), PixelPaletteIndex(1), PixelPaletteIndex(2), PixelPaletteIndex(3)};
   for (int y = 0; y < GraphicHeight; ++y) {
     const uint8_t* line = &Video.cgaPlanes[0][CgaLineOffset(y)];
-    uint32_t* out = &image.pixels[y * image.width];
+    uint8_t* out = &image.pixels[size_t(y) * image.width];
     for (int x = 0; x < image.width; ++x) out[x] = colours[(line[x >> 2] >> (6 - 2 * (x & 3))) & 3];
   }
 }
 
-void ScanCga640(RgbImage& image) {
-  const uint32_t foreground = Palette16[PixelPaletteIndex(1)];
+void ScanCga640(IndexedImage& image) {
+  const uint64_t foreground = PixelPaletteIndex(1);
   for (int y = 0; y < GraphicHeight; ++y) {
     const uint32_t offset = CgaLineOffset(y);
-    uint32_t* out = &image.pixels[y * image.width];
-    for (int x = 0; x < image.width; ++x) {
-      const int bit = 7 - (x & 7);
+    uint8_t* out = &image.pixels[size_t(y) * image.width];
+    for (int x = 0; x < image.width; x += 8) {
+      const uint8_t* p = &Video.cgaPlanes[0][offset + (x >> 3)];
       if (!Video.amstradPlanes) {
-        out[x] = (Video.cgaPlanes[0][offset + (x >> 3)] >> bit) & 1 ? foreground : 0;
+        Store8(out + x, Spread.bytes[p[0]] * foreground);
         continue;
       }
-      int colour = 0;  // plane 0 blue, 1 green, 2 red, 3 intensity
-      for (int p = 0; p < 4; ++p)
-        colour |= ((Video.cgaPlanes[p][offset + (x >> 3)] >> bit) & 1) << p;
-      out[x] = Palette16[colour];
+      // plane 0 blue, 1 green, 2 red, 3 intensity
+      Store8(out + x, PlanePixels(p[0], p[CgaMemorySize], p[2 * CgaMemorySize], p[3 * CgaMemorySize]));
     }
   }
 }
 
-void ScanEga(RgbImage& image) {
+void ScanEga(IndexedImage& image) {
   const int bytesPerLine = image.width / 8;
   for (int y = 0; y < GraphicHeight; ++y) {
-    uint32_t* out = &image.pixels[y * image.width];
-    for (int x = 0; x < image.width; ++x) {
-      const uint32_t offset = y * bytesPerLine + (x >> 3);
-      const int bit = 7 - (x & 7);
-      int colour = 0;
-      for (int p = 0; p < 4; ++p) colour |= ((Video.egaPlanes[p][offset] >> bit) & 1) << p;
-      out[x] = Palette16[colour];
+    uint8_t* out = &image.pixels[size_t(y) * image.width];
+    for (int i = 0; i < bytesPerLine; ++i) {
+      const uint32_t offset = uint32_t(y * bytesPerLine + i);
+      Store8(out + 8 * i, PlanePixels(Video.egaPlanes[0][offset], Video.egaPlanes[1][offset],
+                                      Video.egaPlanes[2][offset], Video.egaPlanes[3][offset]));
     }
   }
 }
 
-void ScanText(RgbImage& image) {
+void ScanText(IndexedImage& image) {
   const int columns = TextColumns();
   const uint8_t* font = TextFont8x16();
   const bool blinkOn = TextBlinkOn();
@@ -81,19 +98,18 @@ void ScanText(RgbImage& image) {
     for (int column = 0; column < columns; ++column) {
       const uint8_t* cell = TextCell(row, column);
       const uint8_t attribute = cell[1];
-      const uint32_t background = Palette16[(attribute >> 4) & 7];
-      const uint32_t foreground =
-          attribute & 0x80 && !blinkOn ? background : Palette16[attribute & 0x0F];
+      const uint8_t background = (attribute >> 4) & 7;
+      const uint8_t foreground = attribute & 0x80 && !blinkOn ? background : attribute & 0x0F;
       const bool cursorHere = cursorShown && row == Video.cursorRow && column == Video.cursorColumn;
       const uint8_t* glyph = &font[cell[0] * TextFontHeight];
       for (int line = 0; line < TextFontHeight; ++line) {
-        uint32_t* out = &image.pixels[(row * TextFontHeight + line) * image.width + column * 8];
-        if (cursorHere && line >= cursorFirst && line <= cursorLast) {
-          // The cursor shows in the cell's own colour, even where its text blinks off.
-          for (int x = 0; x < 8; ++x) out[x] = Palette16[attribute & 0x0F];
-          continue;
-        }
-        for (int x = 0; x < 8; ++x) out[x] = (glyph[line] >> (7 - x)) & 1 ? foreground : background;
+        uint8_t* out = &image.pixels[size_t(row * TextFontHeight + line) * image.width + column * 8];
+        // The cursor shows in the cell's own colour, even where its text blinks off.
+        const bool cursorLine = cursorHere && line >= cursorFirst && line <= cursorLast;
+        const uint8_t bits = cursorLine ? 0xFF : glyph[line];
+        const uint8_t ink = cursorLine ? attribute & 0x0F : foreground;
+        const uint64_t set = Spread.bytes[bits];
+        Store8(out, set * ink | (set ^ 0x0101010101010101ull) * background);
       }
     }
   }
@@ -119,7 +135,7 @@ uint8_t PixelPaletteIndex(uint8_t pixel) {
   }
 }
 
-void ScanOut(RgbImage& image) {
+void ScanOutIndexed(IndexedImage& image) {
   switch (Video.mode) {
     case VideoCga320:
     case VideoEga320: image.width = 320, image.height = GraphicHeight; break;
@@ -127,7 +143,9 @@ void ScanOut(RgbImage& image) {
     case VideoEga640: image.width = 640, image.height = GraphicHeight; break;
     default: image.width = TextColumns() * 8, image.height = TextRows * TextFontHeight;
   }
-  image.pixels.assign(size_t(image.width) * image.height, 0);
+  image.palette.resize(16);
+  for (int i = 0; i < 16; ++i) image.palette[i] = monitor == Monitor::Grey ? GreyOf(Palette16[i]) : Palette16[i];
+  image.pixels.resize(size_t(image.width) * image.height);
   switch (Video.mode) {
     case VideoCga320: ScanCga320(image); break;
     case VideoCga640: ScanCga640(image); break;
@@ -135,8 +153,15 @@ void ScanOut(RgbImage& image) {
     case VideoEga640: ScanEga(image); break;
     default: ScanText(image);
   }
-  if (monitor == Monitor::Grey)
-    for (uint32_t& pixel : image.pixels) pixel = GreyOf(pixel);
+}
+
+void ScanOut(RgbImage& image) {
+  static IndexedImage indexed;
+  ScanOutIndexed(indexed);
+  image.width = indexed.width;
+  image.height = indexed.height;
+  image.pixels.resize(indexed.pixels.size());
+  for (size_t i = 0; i < indexed.pixels.size(); ++i) image.pixels[i] = indexed.palette[indexed.pixels[i]];
 }
 
 void SetMonitor(Monitor shown) { monitor = shown; }

@@ -68,6 +68,14 @@ struct RgbImage {
   std::vector<uint32_t> pixels;  // 0x00RRGGBB, row by row
 };
 void ScanOut(RgbImage& image);
+// The same picture as indices into its colours (at most 256), as a PNG
+// file holds it: the scan-out gives the 16 of the palette, as the monitor shows them.
+struct IndexedImage {
+  int width = 0, height = 0;
+  std::vector<uint32_t> palette;  // 0x00RRGGBB
+  std::vector<uint8_t> pixels;    // row by row
+};
+void ScanOutIndexed(IndexedImage& image);
 
 // The monitor the picture is shown on. The grey one is a monochrome monitor:
 // each of the 8 hues (a channel counts when at least half lit) is one of 8
@@ -77,6 +85,9 @@ enum class Monitor { Colour, Grey };
 void SetMonitor(Monitor monitor);  // kept across VideoReset, as a monitor is not the card
 bool VideoChangedSince(uint64_t& generation);  // for the window: redraw only when needed
 bool TextBlinkOn();  // text with the blink attribute shows: every 16 frames, like the CGA's
+// Written as colour-mapped files when the colours fit (at 4 bits a pixel up
+// to 16 colours), as RGB otherwise.
+bool WritePng(const std::string& path, const IndexedImage& image);
 bool WritePng(const std::string& path, const RgbImage& image);
 
 // An animated GIF, played in a loop, written one frame at a time: every frame

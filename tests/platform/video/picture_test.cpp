@@ -115,6 +115,34 @@ TEST_F(PrintScreen, PngOfManyColoursHoldsThemAll) {
   EXPECT_EQ(read.pixels, written.pixels);
 }
 
+// Colour-mapped files hold only the colours used, at 1, 2, 4 or 8 bits a
+// pixel, rows that do not fill their last byte included; each reads back as
+// the picture it was.
+TEST_F(PrintScreen, ColourMappedPngOfEveryDepthReadsBackPixelForPixel) {
+  struct Case {
+    int width, used;
+  } cases[] = {{1, 1}, {7, 2}, {9, 3}, {5, 4}, {13, 5}, {3, 16}, {11, 17}, {33, 120}};
+  for (const Case& c : cases) {
+    IndexedImage written;
+    written.width = c.width;
+    written.height = 3;
+    // Every other palette entry goes unused, so the file's indices are not the picture's.
+    for (int i = 0; i < 2 * c.used; ++i) written.palette.push_back(uint32_t(i) * 0x0A0B0Cu & 0xFFFFFFu);
+    for (int i = 0; i < written.width * written.height; ++i) written.pixels.push_back(uint8_t(2 * ((i * 7) % c.used)));
+    ASSERT_TRUE(WritePng("mapped.png", written)) << c.width << " x " << c.used;
+    RgbImage read;
+    ASSERT_TRUE(ReadPng("mapped.png", read)) << c.width << " x " << c.used;
+    ASSERT_EQ(read.width, written.width);
+    for (size_t i = 0; i < written.pixels.size(); ++i)
+      ASSERT_EQ(read.pixels[i], written.palette[written.pixels[i]]) << c.width << " x " << c.used << " pixel " << i;
+  }
+  IndexedImage outside;
+  outside.width = outside.height = 1;
+  outside.palette = {0xFFFFFF};
+  outside.pixels = {1};
+  EXPECT_FALSE(WritePng("outside.png", outside));
+}
+
 TEST_F(PrintScreen, TakesTheNextFreeNumberWhateverTheCaseOfTakenNames) {
   Start(Adapter::Ega, VideoText80);
   std::ofstream("ecran001.png") << "taken";
