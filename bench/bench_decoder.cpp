@@ -1,7 +1,7 @@
 // Bytes of real pages decoded and drawn per second, EGA 40 columns, with
 // complete and rapid emulation; and with complete emulation as the terminal
-// runs it, its four UARTs caught up at every interrupt point and the link's
-// port open (nothing plugged in).
+// runs it with nothing plugged in (--com2 none): its four UARTs caught up at
+// every interrupt point, the link's port open.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -16,6 +16,7 @@
 #include "platform/bios/clock.h"
 #include "platform/bus/interrupts.h"
 #include "platform/bus/pic8259.h"
+#include "platform/host/lines/endpoints.h"
 #include "platform/serial/uart8250.h"
 #include "platform/video/video.h"
 #include "shell/config.h"
@@ -49,7 +50,11 @@ void Decode(benchmark::State& state, bool complete, bool uarts, const char* labe
   ClockStart(ClockKind::Virtual);
   ResetInterrupts();
   PicReset();
-  if (uarts) UartsReset();
+  if (uarts) {
+    UartsReset();
+    std::string error;
+    for (int i = 0; i < UartCount; ++i) UartPlug(i, OpenEndpoint("none", error));
+  }
   VideoReset();
   SetDefaults();
   Config.completeEmulation = complete;

@@ -35,5 +35,8 @@ class LineEndpoint {
   virtual ModemLines Status() { return {}; }
   // Host-side work (sockets, processes); called often, never blocks.
   virtual void Pump() {}
+  // Nothing is plugged in: the line never carries a character or a signal,
+  // so a UART at rest has nothing to ask it.
+  virtual bool Empty() const { return false; }
   virtual std::string Describe() const = 0;
 };

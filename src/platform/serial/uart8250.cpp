@@ -97,10 +97,13 @@ struct Uart8250 {
   uint64_t rxLastDueNs = 0;
 
   std::unique_ptr<LineEndpoint> endpoint;
+  bool lineEmpty = false;  // the endpoint's Empty(), asked once
 };
 
 Uart8250 uarts[UartCount];
 UartTraceFunction trace = nullptr;
+// A UART moved on since the IRQ lines were last driven from the UARTs' state.
+bool irqLinesStale = true;
 
 // A character slower than this (a divisor of 0) is not waited for at the end.
 constexpr uint64_t MaxFinishUs = 1000000;
@@ -227,6 +230,7 @@ void UpdateModemStatus(Uart8250& u) {
 
 // Brings the UART up to program time: characters finish, arrive, overrun.
 void Advance(Uart8250& u, uint64_t nowNs) {
+  irqLinesStale = true;
   while (StepTransmitter(u, nowNs) || StepReceiver(u, nowNs)) {
   }
   if ((u.lsr & LsrHoldingEmpty) && !u.shifting)
@@ -251,6 +255,7 @@ bool Requesting(const Uart8250& u) {
 }
 
 void DriveIrqLines() {
+  irqLinesStale = false;
   for (int line : {3, 4}) {
     bool raised = false;
     for (int i = 0; i < UartCount; ++i) raised = raised || (UartIrq[i] == line && Requesting(uarts[i]));
@@ -345,13 +350,25 @@ void WriteRegister(Uart8250& u, int offset, uint8_t value, uint64_t nowNs) {
   }
 }
 
+// Nothing plugged in, no character moving either way, the status registers
+// as they stay: catching up would change nothing. Most ports of a PC are so,
+// and the UARTs are caught up at every interrupt point.
+bool AtRest(const Uart8250& u) {
+  constexpr uint8_t TransmitterIdle = LsrHoldingEmpty | LsrTransmitterEmpty;
+  return (!u.endpoint || u.lineEmpty) && !(u.mcr & McrLoop) && !u.shifting && !u.incomingFull &&
+         (u.lsr & TransmitterIdle) == TransmitterIdle && (u.msr & ~MsrDeltas) == 0;
+}
+
 void ServiceUarts() {
-  const uint64_t nowNs = ProgramTimeUs() * 1000;
+  bool timed = false;  // the clock is read once, and only for a UART that needs it
+  uint64_t nowNs = 0;
   for (Uart8250& u : uarts) {
+    if (AtRest(u)) continue;
+    if (!timed) nowNs = ProgramTimeUs() * 1000, timed = true;
     if (u.endpoint) u.endpoint->Pump();
     Advance(u, nowNs);
   }
-  DriveIrqLines();
+  if (irqLinesStale) DriveIrqLines();
 }
 
 uint64_t NextUartEvent() {
@@ -417,6 +434,7 @@ void UartPlug(int index, std::unique_ptr<LineEndpoint> endpoint) {
   if (index < 0 || index >= UartCount) return;
   Uart8250& u = uarts[index];
   u.endpoint = std::move(endpoint);
+  u.lineEmpty = u.endpoint && u.endpoint->Empty();
   if (u.incomingFull && u.incomingFromLine) u.incomingFull = false;  // it was on the old line
   u.rxStarted = false;
   Configure(u);

@@ -10,6 +10,7 @@ class NoneEndpoint : public LineEndpoint {
   void Send(uint8_t, uint64_t) override {}
   std::optional<uint8_t> Receive(uint64_t) override { return std::nullopt; }
   uint64_t NextArrival(uint64_t) override { return NoEvent; }
+  bool Empty() const override { return true; }
   std::string Describe() const override { return "none"; }
 };
 
