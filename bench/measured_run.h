@@ -30,43 +30,51 @@ inline int FirstProcessor() {
   return 0;
 }
 
-// Runs arguments[0] in directory with its output thrown away; on the one
+// Starts arguments[0] in directory with its output thrown away; on the one
 // processor given when cpu >= 0, with DISPLAY set when display is not empty.
-inline MeasuredRun RunMeasured(const std::string& directory, const std::vector<std::string>& arguments, int cpu = -1,
-                               const std::string& display = "") {
-  MeasuredRun run;
-  const auto start = std::chrono::steady_clock::now();
+// The process id, or -1.
+inline pid_t StartProgram(const std::string& directory, const std::vector<std::string>& arguments, int cpu = -1,
+                          const std::string& display = "") {
   const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    if (cpu >= 0) {
-      cpu_set_t set;
-      CPU_ZERO(&set);
-      CPU_SET(cpu, &set);
-      sched_setaffinity(0, sizeof set, &set);
-    }
-    if (display.empty())
-      unsetenv("DISPLAY");
-    else
-      setenv("DISPLAY", display.c_str(), 1);
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, STDIN_FILENO);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
+  if (pid != 0) return pid;
+  if (chdir(directory.c_str()) != 0) _exit(126);
+  if (cpu >= 0) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    sched_setaffinity(0, sizeof set, &set);
   }
-  if (pid < 0) return run;
+  if (display.empty())
+    unsetenv("DISPLAY");
+  else
+    setenv("DISPLAY", display.c_str(), 1);
+  const int null = open("/dev/null", O_RDWR);
+  dup2(null, STDIN_FILENO);
+  dup2(null, STDOUT_FILENO);
+  dup2(null, STDERR_FILENO);
+  std::vector<char*> argv;
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
+  _exit(127);
+}
+
+// Waits for a started program; seconds counts from start.
+inline MeasuredRun WaitProgram(pid_t pid, std::chrono::steady_clock::time_point start) {
+  MeasuredRun run;
   int status = 0;
   rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return run;
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return run;
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                    double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   run.peakMib = double(usage.ru_maxrss) / 1024.0;
   return run;
+}
+
+inline MeasuredRun RunMeasured(const std::string& directory, const std::vector<std::string>& arguments, int cpu = -1,
+                               const std::string& display = "") {
+  const auto start = std::chrono::steady_clock::now();
+  return WaitProgram(StartProgram(directory, arguments, cpu, display), start);
 }

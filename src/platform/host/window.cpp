@@ -30,6 +30,7 @@ namespace {
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
+int displayFd = -1;  // the X11 connection's descriptor; -1 on other video drivers
 // A texture kept at a size, made again when the size changes.
 struct SizedTexture {
   SDL_Texture* texture = nullptr;
@@ -179,16 +180,17 @@ void UpdateStrip() {
   if (stripTexture) SDL_UpdateTexture(stripTexture, nullptr, image.pixels.data(), image.width * 4);
 }
 
-void Present() {
-  if (displayGone) return;
+// Draws the window again if its picture changed; true when it did.
+bool Present() {
+  if (displayGone) return false;
   const bool stripChanged = stripDrawn != KeyStripLabels();
-  if (!VideoChangedSince(shownGeneration) && !forceRedraw && !stripChanged) return;
+  if (!VideoChangedSince(shownGeneration) && !forceRedraw && !stripChanged) return false;
   forceRedraw = false;
   UpdateStrip();
   RgbImage image;
   ScanOut(image);
   Fit(picture, image.width, image.height, SDL_TEXTUREACCESS_STREAMING, SDL_ScaleModeNearest);
-  if (!picture.texture) return;
+  if (!picture.texture) return false;
   SDL_UpdateTexture(picture.texture, nullptr, image.pixels.data(), image.width * 4);
   const WindowLayout layout = Layout();
   const SDL_Rect frame{layout.picture.x, layout.picture.y, layout.picture.width, layout.picture.height};
@@ -205,6 +207,7 @@ void Present() {
   SDL_RenderCopy(renderer, shown, nullptr, &frame);
   if (stripTexture && strip.h > 0) SDL_RenderCopy(renderer, stripTexture, nullptr, &strip);
   SDL_RenderPresent(renderer);
+  return true;
 }
 
 // At interrupt points: events and frames at most every 10 ms of real time.
@@ -220,19 +223,29 @@ void Service() {
 }
 
 // Idle: sleep until an event (a key, a resize), a byte on a line, or the
-// time given. SDL cannot wait on the lines' descriptors: while a line is
-// live the sleep waits on them in short slices and looks for events between.
+// time given. On X11 the sleep waits on the display's connection together
+// with the lines, and SDL looks for events once it ends: each look costs
+// several system calls, and an idle program wakes at every clock tick.
+// Elsewhere SDL cannot wait on the lines' descriptors: while a line is live
+// the sleep waits on them in short slices and looks for events between.
 void Sleep(uint64_t microseconds) {
   constexpr uint64_t LineSliceUs = 5000;
   if (displayGone) {
     SleepWatchingLines(microseconds);
     return;
   }
-  Present();
+  // Drawing reads the display's replies, and events that came with them wait in Xlib.
+  if (Present() && displayFd >= 0) SDL_PumpEvents();
   SDL_Event event;
   uint64_t left = std::min<uint64_t>(microseconds, 100000);
   bool woken = false;
-  if (!LinesLive()) {
+  if (displayFd >= 0) {
+    woken = SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+    if (!woken) {
+      SleepWatchingLines(left, displayFd);
+      woken = SDL_PollEvent(&event);
+    }
+  } else if (!LinesLive()) {
     const int ms = static_cast<int>(left / 1000);
     woken = ms > 0 ? SDL_WaitEventTimeout(&event, ms) : SDL_PollEvent(&event);
   } else {
@@ -302,7 +315,7 @@ bool WindowOpen(int scale, std::string& error) {
     SDL_Quit();
     return false;
   }
-  WatchWindowDisplay(window, DisplayGone);
+  displayFd = WatchWindowDisplay(window, DisplayGone);
   SDL_StartTextInput();
   SetBellHandler(Bell);
   SetClipboardWriter(PutOnClipboard);
@@ -341,4 +354,5 @@ void WindowClose() {
   }
   picture = enlarged = SizedTexture{};
   window = nullptr;
+  displayFd = -1;
 }

@@ -20,11 +20,12 @@ void ConnectionLost(Display*, void*) {
 
 }  // namespace
 
-void WatchWindowDisplay(SDL_Window* window, void (*gone)()) {
+int WatchWindowDisplay(SDL_Window* window, void (*gone)()) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
   lostHandler = gone;
   XSetIOErrorHandler(QuietIOError);
   XSetIOErrorExitHandler(info.info.x11.display, ConnectionLost, nullptr);
+  return ConnectionNumber(info.info.x11.display);
 }

@@ -6,4 +6,5 @@
 #include <SDL.h>
 
 // Calls gone once when the connection that window is drawn through is lost.
-void WatchWindowDisplay(SDL_Window* window, void (*gone)());
+// The connection's descriptor, to sleep on; -1 when the window is not on X11.
+int WatchWindowDisplay(SDL_Window* window, void (*gone)());

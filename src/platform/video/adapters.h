@@ -101,6 +101,7 @@ uint8_t PixelPaletteIndex(uint8_t pixel);
 // Program time in 60 Hz frames; text blink and the cursor blink on it.
 uint64_t FrameNumber();
 bool CursorBlinkOn();  // every 8 frames, like the 6845's cursor
+bool TextCursorShown();  // the text cursor's shape and place show it, in its blink's on phase
 
 // The text console's window, reset with the mode.
 void TextConsoleReset();

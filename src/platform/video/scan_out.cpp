@@ -88,10 +88,7 @@ void ScanText(IndexedImage& image) {
   const int columns = TextColumns();
   const uint8_t* font = TextFont8x16();
   const bool blinkOn = TextBlinkOn();
-  // Cursor lines count in the 8 lines of the CGA's character cell; start 0x10 or more hides it.
-  const bool cursorShown = CursorBlinkOn() && Video.cursorStart < 8 &&
-                           Video.cursorStart <= Video.cursorEnd &&
-                           Video.cursorRow < TextRows && Video.cursorColumn < columns;
+  const bool cursorShown = CursorBlinkOn() && TextCursorShown();
   const int cursorFirst = Video.cursorStart * 2;
   const int cursorLast = (Video.cursorEnd < 8 ? Video.cursorEnd : 7) * 2 + 1;
   for (int row = 0; row < TextRows; ++row) {
@@ -116,6 +113,12 @@ void ScanText(IndexedImage& image) {
 }
 
 }  // namespace
+
+// Cursor lines count in the 8 lines of the CGA's character cell; start 0x10 or more hides it.
+bool TextCursorShown() {
+  return Video.cursorStart < 8 && Video.cursorStart <= Video.cursorEnd && Video.cursorRow < TextRows &&
+         Video.cursorColumn < TextColumns();
+}
 
 uint32_t PaletteRgb(uint8_t index) { return Palette16[index & 0x0F]; }
 

@@ -74,13 +74,24 @@ void VideoWriteColumn(uint32_t address, uint32_t stride, const uint8_t* bytes, i
   for (int i = 0; i < count; ++i, address += stride) VideoWrite(address, bytes[i]);
 }
 
+// Whether a text screen's picture changes with the blink phases: its cursor
+// shows, or a cell has the blink attribute.
+bool TextBlinks() {
+  if (TextCursorShown()) return true;
+  for (int row = 0; row < TextRows; ++row)
+    for (int column = 0; column < TextColumns(); ++column)
+      if (TextCell(row, column)[1] & 0x80) return true;
+  return false;
+}
+
 bool VideoChangedSince(uint64_t& generation) {
-  // Blinking text and the cursor change the picture with time alone.
+  // Blinking text and the cursor change the picture with time alone; a
+  // screen with neither stays as it is, so a window idle on it draws nothing.
   if (IsTextMode(Video.mode)) {
     const uint64_t phase = FrameNumber() / 8;
     if (phase != Video.blinkPhase) {
       Video.blinkPhase = phase;
-      ++Video.generation;
+      if (TextBlinks()) ++Video.generation;
     }
   }
   if (generation == Video.generation) return false;

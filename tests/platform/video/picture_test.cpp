@@ -45,6 +45,29 @@ TEST_F(Picture, ChangesAreReportedOnceUntilTheNextWrite) {
   EXPECT_TRUE(VideoChangedSince(generation));
 }
 
+// A text screen changes with time alone only where something blinks: its
+// cursor, or a cell with the blink attribute; a window idle on any other
+// draws nothing.
+TEST_F(Picture, TextScreensChangeWithTimeOnlyWhenSomethingBlinks) {
+  const struct {
+    const char* what;
+    bool cursor, blinkingCell, changes;
+  } cases[] = {{"nothing", false, false, false}, {"the cursor", true, false, true}, {"a cell", false, true, true}};
+  for (const auto& c : cases) {
+    Start(Adapter::Ega, VideoText80);
+    BiosSetCursorShape(c.cursor ? 6 : 0x10, 7);
+    if (c.blinkingCell) BiosWriteCharAttr('x', 0x87, 1);
+    uint64_t generation = 0;
+    VideoChangedSince(generation);
+    bool changed = false;
+    for (int frame = 0; frame < 40; ++frame) {
+      AdvanceVirtualTime(16667);
+      changed = VideoChangedSince(generation) || changed;
+    }
+    EXPECT_EQ(changed, c.changes) << c.what;
+  }
+}
+
 // Each of the 16 palette colours, one per EGA pixel, through the grey
 // monitor: the hue decides the level, intensity only where it lights a
 // channel past half.
