@@ -69,6 +69,11 @@ uint32_t LineAddress(int c, int r, int k) {
 
 // Writes value into every byte of the 1-based, clipped rectangle's cells.
 void FillCells(int x1, int y1, int x2, int y2, uint8_t value) {
+  // Whole rows of EGA cells are one run of display memory: a page cleared is one fill.
+  if (DisplayDriver.kind == DisplayEga && x1 == 1 && x2 == DisplayDriver.width) {
+    VideoFill(LineAddress(0, y1 - 1, 0), uint32_t(y2 - y1 + 1) * DisplayDriver.rowBytes, value);
+    return;
+  }
   const uint32_t bytes = (x2 - x1 + 1) * CellBytes();
   for (int r = y1 - 1; r < y2; ++r)
     for (int k = 0; k < GlyphLines; ++k) VideoFill(LineAddress(x1 - 1, r, k), bytes, value);
