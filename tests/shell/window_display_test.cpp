@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "shell/line_peers.h"
@@ -41,6 +43,11 @@ TEST(WindowDisplayTest, AProgramWhoseXServerGoesAwayEndsWithItsFarewell) {
     if (pid == 0) {
       if (chdir(dir.path().c_str()) != 0) _exit(127);
       setenv("DISPLAY", x.Display().c_str(), 1);
+      // The libraries behind the window (D-Bus, the GL driver) keep memory
+      // to the end, which a leak check of a sanitized build would count
+      // against the exit code looked at here.
+      const char* asan = std::getenv("ASAN_OPTIONS");
+      setenv("ASAN_OPTIONS", ((asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0").c_str(), 1);
       const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(out, STDOUT_FILENO);
       dup2(out, STDERR_FILENO);
