@@ -5,8 +5,13 @@ WERROR ?= OFF
 CMAKE_FLAGS ?=
 # Seconds of fuzzing that make test ends with (0: none).
 FUZZ_SECONDS ?= 24
+# make fuzz: inputs run by each target, the processes each uses, and which
+# targets (all when empty).
+FUZZ_RUNS ?= 10000000
+FUZZ_JOBS ?= 4
+FUZZ_TARGETS ?=
 
-.PHONY: all deps configure build run test fuzz bench clean
+.PHONY: all deps configure build run test fuzzers fuzz bench clean
 
 all: build
 
@@ -33,14 +38,18 @@ SERIAL_TESTS ?= WindowMouseTest|WindowDisplayTest|TerminalFrontEndTest
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -E '$(SERIAL_TESTS)'
 	cd $(BUILD) && ctest --output-on-failure -R '$(SERIAL_TESTS)'
-	@if [ "$(FUZZ_SECONDS)" != 0 ]; then $(MAKE) --no-print-directory fuzz; fi
+	@if [ "$(FUZZ_SECONDS)" != 0 ]; then $(MAKE) --no-print-directory fuzzers && \
+	  fuzz/run $(BUILD)-fuzz $(FUZZ_SECONDS); fi
 
 # The fuzz targets need clang and a build folder of their own.
-fuzz: deps
+fuzzers: deps
 	cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 	  -DCMAKE_CXX_COMPILER=clang++ -DKORVANE_FUZZ=ON
 	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzzers
-	fuzz/run $(BUILD)-fuzz $(FUZZ_SECONDS)
+
+# The long run: hours on a few cores (the execution rates are in the README).
+fuzz: fuzzers
+	fuzz/run $(BUILD)-fuzz --runs $(FUZZ_RUNS) --jobs $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DKORVANE_BENCH=ON

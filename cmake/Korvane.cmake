@@ -3,6 +3,11 @@ function(korvane_library name folder)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
   if(sources)
     add_library(${name} STATIC ${sources})
+    # The compiler does not track the coverage ignore list: a change to it
+    # must rebuild what it names.
+    if(KORVANE_FUZZ)
+      set_source_files_properties(${sources} PROPERTIES OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/fuzz/coverage_ignore.txt")
+    endif()
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARGN})
   else()

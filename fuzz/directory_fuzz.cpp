@@ -1,13 +1,17 @@
 // Any KORVANE.REP is shown, leafed through, sorted and edited without fault,
 // and looking through it writes nothing: each input is the file, in a folder
-// of its own, worked on with a fixed round of keys.
+// of its own, worked on with a fixed round of keys over the pages that hold
+// its records and the first page after them (the pages further on are as
+// empty as that one).
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "directory/directory_file.h"
 #include "directory/phone_directory.h"
 #include "platform/bios/clock.h"
 #include "platform/bios/key_codes.h"
@@ -23,21 +27,27 @@ std::deque<BiosKey> keys;
 constexpr BiosKey Esc = {KeyEsc, 0x01}, Enter = {KeyEnter, 0x1C};
 constexpr BiosKey Right = {0, ScanRight}, Down = {0, ScanDown}, F2 = {0, ScanF2}, F3 = {0, ScanF3};
 
-// Every page, every row of it, then out: no key that changes a record.
-void LookThrough() {
-  for (int page = 0; page < 26; ++page) {
-    keys.push_back(Right);
+// The pages worth working on for a file of size bytes, from page A on.
+int PagesFor(size_t size) {
+  const size_t records = (size + DirectoryEntrySize - 1) / DirectoryEntrySize;
+  return static_cast<int>(std::min<size_t>(DirectoryPages, records / DirectoryPageRows + 1));
+}
+
+// Each page, every row of it, then out: no key that changes a record.
+void LookThrough(int pages) {
+  for (int page = 0; page < pages; ++page) {
     keys.push_back(Enter);
-    for (int row = 0; row < 19; ++row) keys.push_back(Down);
+    for (int row = 0; row < DirectoryPageRows; ++row) keys.push_back(Down);
     keys.push_back(Esc);
+    keys.push_back(Right);
   }
   keys.push_back(Esc);
 }
 
-// Every page sorted, its first row edited through its four cells.
-void SortAndEdit() {
-  for (int page = 0; page < 26; ++page) {
-    for (const BiosKey key : {Right, Enter, F3, F2, BiosKey{'x', 0}, Enter, Enter, Enter, BiosKey{KeyBackspace, 0x0E}, Esc, Esc})
+// Each page sorted, its first row edited through its four cells.
+void SortAndEdit(int pages) {
+  for (int page = 0; page < pages; ++page) {
+    for (const BiosKey key : {Enter, F3, F2, BiosKey{'x', 0}, Enter, Enter, Enter, BiosKey{KeyBackspace, 0x0E}, Esc, Esc, Right})
       keys.push_back(key);
   }
   keys.push_back(Esc);
@@ -70,11 +80,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file(reinterpret_cast<const char*>(data), size);
   std::ofstream("KORVANE.REP", std::ios::binary | std::ios::trunc) << file;
-  LookThrough();
+  const int pages = PagesFor(size);
+  LookThrough(pages);
   PhoneDirectory();
   if (ReadFile() != file) __builtin_trap();  // looking wrote a byte
   keys.clear();
-  SortAndEdit();
+  SortAndEdit(pages);
   PhoneDirectory();
   keys.clear();
   return 0;

@@ -23,8 +23,15 @@ ShortString RepeatChar(char ch, int n) { return n > 0 ? ShortString(static_cast<
 
 void ShowStatus(const ShortString& message) { WriteAt(Cut(message + RepeatChar(' ', 40), 40), 1, 0, 0, 7); }
 
-ShortString EditLine(const ShortString& value, int x, int y, int width, int maxLength, VideotexColour fg,
-                     VideotexColour bg, bool digitsOnly, bool tabAllowed) {
+namespace {
+
+enum class LineEnd { Enter, Esc, Tab };
+
+// The text as edited and the key that ended the editing, told apart: a value
+// may itself end with 0x09 (a settings file holds any byte), and Enter on it
+// must still be Enter.
+ShortString EditText(const ShortString& value, int x, int y, int width, int maxLength, VideotexColour fg,
+                     VideotexColour bg, bool digitsOnly, bool tabAllowed, LineEnd& end) {
   ShortString text = Cut(value, TextLimit);
   const int limit = maxLength < static_cast<int>(TextLimit) ? maxLength : static_cast<int>(TextLimit);
   int scroll = 0, pos = 1;
@@ -164,10 +171,21 @@ ShortString EditLine(const ShortString& value, int x, int y, int width, int maxL
       }
       continue;
     }
-    if (k == KeyEnter) return text;
-    if (k == KeyEsc) return CancelValue;
-    if (k == KeyTab && tabAllowed) return text + '\t';
+    if (k == KeyEnter || k == KeyEsc || (k == KeyTab && tabAllowed)) {
+      end = k == KeyEnter ? LineEnd::Enter : k == KeyEsc ? LineEnd::Esc : LineEnd::Tab;
+      return text;
+    }
   }
+}
+
+}  // namespace
+
+ShortString EditLine(const ShortString& value, int x, int y, int width, int maxLength, VideotexColour fg,
+                     VideotexColour bg, bool digitsOnly, bool tabAllowed) {
+  LineEnd end;
+  const ShortString text = EditText(value, x, y, width, maxLength, fg, bg, digitsOnly, tabAllowed, end);
+  if (end == LineEnd::Esc) return CancelValue;
+  return end == LineEnd::Tab ? text + '\t' : text;
 }
 
 void RunForm(VideotexColour fg, VideotexColour bg) {
@@ -180,17 +198,16 @@ void RunForm(VideotexColour fg, VideotexColour bg) {
   int i = 1;
   while (i >= 1 && i <= n) {
     InputField& f = FormFields[i];
-    ShortString r = EditLine(f.value, f.fieldX, f.fieldY, f.width, 255, fg, bg, false, true);
-    if (r == CancelValue) {
+    LineEnd end;
+    const ShortString r = EditText(f.value, f.fieldX, f.fieldY, f.width, 255, fg, bg, false, true, end);
+    if (end == LineEnd::Esc) {
       f.result = CancelValue;
       return;
     }
-    bool tab = !r.empty() && r.back() == '\t';
-    if (tab) r.pop_back();
     f.result = Cut(r, FieldValueLength);
     f.value = f.result;
     ++i;
-    if (tab && i > n) i = 1;
+    if (end == LineEnd::Tab && i > n) i = 1;
   }
 }
 

@@ -202,4 +202,23 @@ TEST_F(RetrievalTest, DiallingTakesTheFirstSelectedNumber) {
   EXPECT_EQ(Sent(), "0478123456");
 }
 
+// Whatever a page's fields hold is text: saved under the name the user typed,
+// and dialled as the bytes it is, never read as a file name, a key string or
+// a modem directive.
+TEST_F(RetrievalTest, APageCannotNameAFileNorDriveTheModem) {
+  const std::string page =
+      "\x0c" + DirectoryEntry('1', "..\\..\\KORVANE.PHN", "36$0D!C%CNX^M;ATH/..", "/etc/passwd", "!P$1B");
+  WriteWholeFile(dir_.file("M1B.MOD"), "*Compose\r\nATDT!P$0D\r\n");
+  Retrieve(page, "OADR.TXT\rS\r\x1b");
+  CloseAddressFile();
+  EXPECT_EQ(ReadWholeFile(dir_.file("ADR.TXT")),
+            "..\\..\\KORVANE.PHN\r\n/etc/passwd!P$1B\r\nTel : 36$0D!C%CNX^M;ATH/..\r\n\r\n");
+  EXPECT_FALSE(DosFileExists("KORVANE.PHN"));
+  Sent();
+  SetPage(page);
+  Type("C\r");
+  DirectoryRetrieval();
+  EXPECT_EQ(Sent(), "ATDT36$0D!C%CNX^M;ATH/..\r");
+}
+
 }  // namespace

@@ -101,6 +101,17 @@ TEST_F(EditLineTest, FormsMoveWithEnterAndTabAndStopOnEsc) {
   RunForm(0, 7);
   EXPECT_EQ(FormFields[1].result, "un");
   EXPECT_EQ(FormFields[2].result, CancelValue);
+
+  // Values that end as a Tab or read as Esc (a settings file may hold any
+  // byte) are still left with Enter, and kept.
+  FormFields[1] = field(3, "\x1B");
+  FormFields[2] = field(4, "fin\t");
+  Type("\r\rZ");
+  RunForm(0, 7);
+  EXPECT_EQ(FormFields[1].result, "\x1B");
+  EXPECT_EQ(FormFields[2].result, "fin\t");
+  ASSERT_TRUE(BiosKeyAvailable());
+  EXPECT_EQ(BiosReadKey().character, 'Z');  // the form took only its two Enters
 }
 
 }  // namespace

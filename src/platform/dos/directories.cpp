@@ -117,7 +117,11 @@ std::string FindHostName(const std::string& hostDirectory, const std::string& do
 std::string HostPathOf(const DosPath& path) {
   if (path.drive != 'C') return "";
   std::string host = Root();
-  for (const std::string& part : path.parts) host = Join(host, FindHostName(host, part));
+  for (const std::string& part : path.parts) {
+    // The host would end the path at a NUL: "..\0" would be its "..".
+    if (part.find('\0') != std::string::npos) return "";
+    host = Join(host, FindHostName(host, part));
+  }
   return host;
 }
 

@@ -313,3 +313,58 @@ TEST_F(Files, AFileThatMayNotBeWrittenIsNotReplaced) {
 }
 
 }  // namespace
+
+// However a name is written (typed by the user, read from a page), what is
+// created or changed stays below C:\ (the folder the program started in):
+// ".." stops at C:\, '/' is a separator like '\', a host's absolute path is
+// a path from C:\, another drive and a NUL name nothing.
+class NamesStayBelowTheStartFolder : public TempDirectoryTest {
+ protected:
+  void SetUp() override {
+    TempDirectoryTest::SetUp();
+    MakeHostDirectory("start/sub");
+    start_ = root_ / "start";
+    ASSERT_EQ(chdir(start_.c_str()), 0);
+    DosStartDirectories();
+  }
+  // Every entry of the test's folder outside C:\.
+  std::vector<std::string> Outside() {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(root_))
+      if (entry.path() != start_) found.push_back(entry.path().filename().string());
+    return found;
+  }
+  std::filesystem::path start_;
+};
+
+TEST_F(NamesStayBelowTheStartFolder, EveryWayOfWriting) {
+  const std::string nul("..\0", 3);
+  const std::string names[] = {
+      "..\\E1",           "../E2",         "..\\..\\..\\E3", "/E4",           "\\..\\E5",
+      "C:..\\E6",         "C:\\..\\E7",    "SUB\\..\\..\\E8", "sub/../../E9", "D:\\E10",
+      "\\" + nul + "\\E11", "C:\\SUB/" + nul + "/E12", "\\" + nul,  (root_ / "E13").string(),
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    DosClose(DosCreate(name));
+    DosClose(DosAppend(name));
+    DosTextFile text;
+    if (TextCreate(text, name)) TextClose(text);
+    if (TextAppend(text, name)) TextClose(text);
+    WriteHostFile("start/from.txt", "x");
+    DosRename("FROM.TXT", name);
+    // Whatever changing directory does, the host's current folder (where
+    // print-screen writes) stays inside.
+    EXPECT_TRUE(DosChangeDirectory("SUB"));
+    DosChangeDirectory(name);
+    const std::string current = std::filesystem::current_path().string();
+    EXPECT_EQ(current.compare(0, start_.string().size(), start_.string()), 0) << current;
+    DosClose(DosCreate("..\\..\\IN.TXT"));
+    ASSERT_EQ(chdir(start_.c_str()), 0);
+    EXPECT_TRUE(Outside().empty());
+  }
+  EXPECT_TRUE(HostExists("start/IN.TXT"));
+  // The names that reach C:\ made their files there, as DOS would.
+  for (const char* made : {"E1", "E2", "E3", "E4", "E5", "E6", "E7", "E8", "E9"})
+    EXPECT_TRUE(HostExists(std::string("start/") + made)) << made;
+}

@@ -34,6 +34,7 @@
 #include "platform/host/lines/endpoints.h"
 #include "platform/host/lines/stream_endpoint.h"
 #include "platform/host/lines/websocket_address.h"
+#include "platform/host/lines/websocket_messages.h"
 
 namespace {
 
@@ -50,38 +51,6 @@ constexpr auto ConnectTime = std::chrono::seconds(30);
 // program waits for it when it hangs up or ends.
 constexpr auto CloseTime = std::chrono::seconds(1);
 constexpr char TrustStoreVariable[] = "KORVANE_CA_FILE";
-
-// Text frames carry UTF-8: a byte of 0x80 or above goes as the character of
-// that code, and each character received is one byte (its code, cut to 8
-// bits), as browsers' Minitel emulators read them.
-std::string TextOfBytes(const char* bytes, size_t size) {
-  std::string text;
-  for (size_t i = 0; i < size; ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < 0x80) {
-      text.push_back(static_cast<char>(byte));
-    } else {
-      text.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-      text.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-    }
-  }
-  return text;
-}
-
-// The frame has been checked as UTF-8 already.
-std::string BytesOfText(const std::string& text) {
-  std::string bytes;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t k = 1; k < length && i + k < text.size(); ++k)
-      code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    bytes.push_back(static_cast<char>(code & 0xFF));
-    i += length;
-  }
-  return bytes;
-}
 
 // Why the service went away, from its thread to the line.
 struct Outcome {
@@ -149,12 +118,7 @@ class Session {
 
   void Handshake() {
     beast::get_lowest_layer(ws_).expires_never();
-    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
-    ws_.set_option(websocket::stream_base::decorator([this](websocket::request_type& request) {
-      request.set(beast::http::field::user_agent, "Korvane");
-      if (!address_.subprotocol.empty())
-        request.set(beast::http::field::sec_websocket_protocol, address_.subprotocol);
-    }));
+    SetClientOptions(ws_, address_);
     ws_.async_handshake(response_, address_.hostHeader, address_.target, [this](error_code code) {
       if (code) {
         const unsigned status = response_.result_int();
@@ -173,9 +137,7 @@ class Session {
     ws_.async_read(inbound_, [this](error_code code, size_t) {
       if (code == websocket::error::closed) return Finish("closed by the service");
       if (code) return Finish(code.message());
-      const std::string frame = beast::buffers_to_string(inbound_.data());
-      inbound_.consume(inbound_.size());
-      delivery_ = ws_.got_text() ? BytesOfText(frame) : frame;
+      delivery_ = TakeMessage(ws_, inbound_);
       asio::async_write(local_, asio::buffer(delivery_), [this](error_code code, size_t) {
         if (code) return Finish("");
         ReadService();
@@ -209,6 +171,7 @@ class Session {
   // Ends everything still under way; the first reason given is the one kept.
   void Finish(const std::string& reason) {
     if (!reason.empty()) outcome_.Set(reason);
+    StopTimeouts(ws_);
     error_code ignored;
     local_.close(ignored);
     timer_.cancel();

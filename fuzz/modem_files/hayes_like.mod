@@ -1,0 +1,12 @@
+Hayes
+*Delai
+50
+*Initialise
+ATZ$0D
+!D
+!V
+*Compose
+ATDT!P$0D
+!A
+*Deconnecte
++++!DATH$0D

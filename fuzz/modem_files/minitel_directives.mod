@@ -1,0 +1,12 @@
+*Compose
+!C
+!A
+*Connecte
+%CNX$13$54$13$53
+!A
+*Identification
+$01Cu;$04^D%ENV%xyz
+*
+!Z!
+*Delai
+1
