@@ -17,17 +17,26 @@ std::vector<PhonebookEntry> Entries;
 
 bool VirtualModem(const std::string& endpoint) { return endpoint == "minitel" || endpoint == "hayes"; }
 
-bool Matches(const char* pattern, const char* number) {
-  for (; *pattern != '\0'; ++pattern, ++number) {
-    if (*pattern == '*') {
-      for (const char* rest = number;; ++rest) {
-        if (Matches(pattern + 1, rest)) return true;
-        if (*rest == '\0') return false;
-      }
+// Only the last '*' met is ever taken back (to take one digit more): the
+// time stays in proportion to the lengths, however many stars a pattern has.
+bool Matches(const std::string& pattern, const std::string& number) {
+  size_t p = 0, n = 0, star = std::string::npos, starAt = 0;
+  while (n < number.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      starAt = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == number[n])) {
+      ++p;
+      ++n;
+    } else if (star != std::string::npos) {
+      p = star + 1;
+      n = ++starAt;
+    } else {
+      return false;
     }
-    if (*number == '\0' || (*pattern != '?' && *pattern != *number)) return false;
   }
-  return *number == '\0';
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
 }
 
 bool ParseLine(const std::string& line, std::vector<PhonebookEntry>& entries, std::string& why) {
@@ -84,7 +93,7 @@ bool LoadPhonebook(const std::string& path, std::string& error) {
 
 std::string PhonebookLookup(const std::string& number) {
   for (const PhonebookEntry& entry : Entries) {
-    if (Matches(entry.pattern.c_str(), number.c_str())) return entry.endpoint;
+    if (Matches(entry.pattern, number)) return entry.endpoint;
   }
   return "demo";
 }

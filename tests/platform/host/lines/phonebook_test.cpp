@@ -38,6 +38,24 @@ TEST(Phonebook, FirstMatchingLineWinsAndAnythingElseReachesDemo) {
   for (const auto& c : cases) EXPECT_EQ(PhonebookLookup(c.number), c.endpoint) << c.number;
 }
 
+TEST(Phonebook, PatternsOfManyStarsAreMatchedAtOnce) {
+  const std::string stars(40, '*'), long40(40, '1');
+  std::string error;
+  ASSERT_TRUE(LoadPhonebook(Write("stars.txt", "*1*2*3*\tloop\n" + stars + "0" + stars + "\tnone\n"
+                                               "?*?*?*5\tfile:five.vdt\n"),
+                            error))
+      << error;
+  const struct {
+    std::string number;
+    const char* endpoint;
+  } cases[] = {
+      {"0102030", "loop"},   {"123", "loop"},          {"321", "demo"},
+      {long40 + "0", "none"}, {long40, "demo"},        {"15", "demo"},
+      {"115", "demo"},       {"1115", "file:five.vdt"}, {"", "demo"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PhonebookLookup(c.number), c.endpoint) << c.number;
+}
+
 TEST(Phonebook, ABadLineIsNamedAndLeavesThePhonebookAsItWas) {
   std::string error;
   ASSERT_TRUE(LoadPhonebook(Write("good.txt", "11 loop\n"), error)) << error;
