@@ -47,7 +47,7 @@ fuzzers: deps
 	  -DCMAKE_CXX_COMPILER=clang++ -DKORVANE_FUZZ=ON
 	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzzers
 
-# The long run: hours on a few cores (the execution rates are in the README).
+# The long run: about a day on four cores (the rates are in the README).
 fuzz: fuzzers
 	fuzz/run $(BUILD)-fuzz --runs $(FUZZ_RUNS) --jobs $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
