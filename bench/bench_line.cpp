@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "support/loopback_server.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -35,26 +35,17 @@ double ChildCpuSeconds() {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 // A folder with the shipped KORVANE.CFG at 9600 bit/s, a ring of 1024
 // bytes and complete emulation, and the key script.
 std::string Folder(const std::string& keys) {
   char pattern[] = "/tmp/korvane-line-XXXXXX";
   const std::string folder = mkdtemp(pattern);
-  std::istringstream in(ReadFile(DataDir + "/KORVANE.CFG"));
+  std::istringstream in(ReadWholeFile(DataDir + "/KORVANE.CFG"));
   std::string config, line;
   for (int n = 1; std::getline(in, line); ++n)
     config += (n == 2 ? "9600\r" : n == 8 ? "1024\r" : n == 26 ? "1\r" : line) + "\n";
-  WriteFile(folder + "/KORVANE.CFG", config);
-  WriteFile(folder + "/keys", keys);
+  WriteWholeFile(folder + "/KORVANE.CFG", config);
+  WriteWholeFile(folder + "/keys", keys);
   return folder;
 }
 
@@ -131,8 +122,8 @@ void BM_TcpPagesAt9600(benchmark::State& state) {
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     cpu = ChildCpuSeconds() - before;
     service.join();
-    received = ReceivedBytes(ReadFile(folder + "/trace.txt"));
-    exact = LastPageExact(ReadFile(folder + "/end.json"), last);
+    received = ReceivedBytes(ReadWholeFile(folder + "/trace.txt"));
+    exact = LastPageExact(ReadWholeFile(folder + "/end.json"), last);
   }
   if (received != stream.size() || !exact) state.SkipWithError("bytes were lost");
   state.counters["bytes_sent"] = static_cast<double>(stream.size());

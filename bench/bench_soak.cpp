@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace {
 
 const std::string DataDir = std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
@@ -36,19 +38,10 @@ constexpr uint64_t HourMs = 3600 * 1000;
 // go through the menu.
 constexpr uint64_t CaptureStartSlack = 100;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 std::vector<std::string> CorpusPageBytes() {
   std::vector<std::string> pages;
   for (const auto& entry : std::filesystem::directory_iterator(CorpusPages))
-    if (entry.is_regular_file()) pages.push_back(ReadFile(entry.path()));
+    if (entry.is_regular_file()) pages.push_back(ReadWholeFile(entry.path()));
   return pages;
 }
 
@@ -158,17 +151,17 @@ void BM_SoakDayAt9600(benchmark::State& state) {
   char pattern[] = "/tmp/korvane-soak-XXXXXX";
   const std::string folder = mkdtemp(pattern);
   // The shipped settings at 9600 bit/s, no parity, 8 data bits: every byte as it is.
-  std::istringstream shipped(ReadFile(DataDir + "/KORVANE.CFG"));
+  std::istringstream shipped(ReadWholeFile(DataDir + "/KORVANE.CFG"));
   std::string config, line;
   for (int n = 1; std::getline(shipped, line); ++n)
     config += (n == 2 ? "9600\r" : n == 3 ? "N\r" : n == 5 ? "8\r" : line) + "\n";
-  WriteFile(folder + "/KORVANE.CFG", config);
+  WriteWholeFile(folder + "/KORVANE.CFG", config);
   std::minstd_rand random(2024);
   const std::string stream = Stream(totalMs / 1000 * BytesPerSecond, random);
-  WriteFile(folder + "/service.vdt", stream);
+  WriteWholeFile(folder + "/service.vdt", stream);
   const Script script = Keys(totalMs, random);
   const int wholeHours = static_cast<int>(totalMs / HourMs);
-  WriteFile(folder + "/keys", script.keys);
+  WriteWholeFile(folder + "/keys", script.keys);
   const std::string fifo = folder + "/trace.fifo";
   mkfifo(fifo.c_str(), 0600);
 
@@ -201,7 +194,7 @@ void BM_SoakDayAt9600(benchmark::State& state) {
     exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     reader.join();
   }
-  const std::string captured = ReadFile(folder + "/SOAK.VDT");
+  const std::string captured = ReadWholeFile(folder + "/SOAK.VDT");
   bool failed = true;
   if (exitCode != 0) state.SkipWithError("korvane did not end normally");
   else if (count.received != stream.size() || count.firstWrong != UINT64_MAX) state.SkipWithError("the line lost bytes");
