@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "display/display_driver.h"
+#include "display/minitel_picture.h"
 #include "platform/bios/clock.h"
 #include "platform/bus/interrupts.h"
+#include "platform/host/options.h"
 #include "platform/video/video.h"
 #include "shell/config.h"
 #include "videotex/decoder.h"
@@ -29,7 +31,7 @@
 namespace {
 
 const char* const Usage =
-    "usage: korvane-render [--kind EGA|CGA|TEXTE|AMSTRAD] [--columns 40|80] [--fast] [--look colour|grey]\n"
+    "usage: korvane-render [--kind EGA|CGA|TEXTE|AMSTRAD] [--columns 40|80] [--fast] [--look colour|grey|pc|minitel[,...]]\n"
     "                      [--drcs] [--format png|txt|json|gif] [--speed BITS_PER_SECOND]\n"
     "                      [--pages] [-o OUT] FILE...\n";
 
@@ -50,6 +52,7 @@ struct RenderOptions {
   uint8_t columns = 40;
   bool fast = false;
   Monitor look = Monitor::Colour;
+  bool minitel = false;  // the Minitel's picture
   bool drcs = false;
   long speed = 1200;  // bits per second, for the animation
   std::string format = "png";
@@ -89,11 +92,7 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o, std::string& error) {
       o.columns = static_cast<uint8_t>(std::stoi(v));
     } else if (a == "--look") {
       if (!value(v)) return false;
-      if (v != "colour" && v != "grey") {
-        error = "--look must be colour or grey, not '" + v + "'";
-        return false;
-      }
-      o.look = v == "grey" ? Monitor::Grey : Monitor::Colour;
+      if (!ParseLook(v, o.look, o.minitel, error)) return false;
     } else if (a == "--drcs") {
       o.drcs = true;
     } else if (a == "--fast") {
@@ -282,6 +281,9 @@ int main(int argc, char** argv) {
   ResetInterrupts();
   VideoReset();
   SetMonitor(o.look);
+  InstallMinitelPicture();
+  MinitelPageShown = true;  // nothing but the page is ever drawn here
+  ChooseDrawnPicture(o.minitel);
   SetDefaults();
   Config.completeEmulation = !o.fast;
   DrcsShapesOn = o.drcs;

@@ -116,6 +116,8 @@ bool WindowKey(const SDL_Keysym& keysym) {
     PushMouseEvent({MouseEvent::CopyScreen, 0, 0, 0, 0, 0});
   } else if (ctrlShift && keysym.scancode == SDL_SCANCODE_V) {
     Paste();
+  } else if (ctrlShift && keysym.scancode == SDL_SCANCODE_M) {
+    ChooseDrawnPicture(!DrawnPictureChosen());
   } else if (keysym.scancode == SDL_SCANCODE_ESCAPE && !pasted.empty()) {
     pasted.clear();  // Esc stops a paste, and only stops it
   } else {
