@@ -15,6 +15,14 @@ bool CellWideShape(uint8_t code) {
 
 constexpr int SpreadLine[MinitelCellLines] = {0, 1, 2, 3, 3, 4, 4, 5, 6, 7};
 
+// Our own points: the font's are three-pixel diamonds, which at this size
+// read as small crosses; the Minitel's are square.
+constexpr MinitelFontGlyph SquarePoints[] = {
+    {U'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x18, 0x18, 0x00, 0x00}},
+    {U':', {0x00, 0x00, 0x18, 0x18, 0x00, 0x00, 0x18, 0x18, 0x00, 0x00}},
+    {U';', {0x00, 0x00, 0x18, 0x18, 0x00, 0x00, 0x18, 0x10, 0x20, 0x00}},
+};
+
 struct MinitelGlyphs {
   uint8_t lines[256][MinitelCellLines];
   MinitelGlyphs() {
@@ -26,6 +34,8 @@ struct MinitelGlyphs {
       const bool fromFont = !CellWideShape(static_cast<uint8_t>(code)) && g != end && g->character == c;
       const uint8_t* pc = GlyphTable(static_cast<uint8_t>(code));
       for (int k = 0; k < MinitelCellLines; ++k) lines[code][k] = fromFont ? g->lines[k] : pc[SpreadLine[k]];
+      for (const MinitelFontGlyph& point : SquarePoints)
+        if (point.character == c) std::copy_n(point.lines, MinitelCellLines, lines[code]);
     }
   }
 };
