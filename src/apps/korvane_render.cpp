@@ -243,8 +243,12 @@ bool Animate(const RenderOptions& o, const std::string& page, const std::string&
 
 bool Render(const RenderOptions& o, const std::string& page, const std::string& outPath) {
   ResetScreenModel();
-  SetDisplayMode(o.kind, o.columns);
-  ClearWindow(1, 1, o.columns, 25, 0);
+  // The Minitel's picture is drawn from the screen model alone: a picture of
+  // it leaves the PC's display unset, which would only be drawn for nothing.
+  if (!o.minitel || (o.format != "png" && o.format != "gif")) {
+    SetDisplayMode(o.kind, o.columns);
+    ClearWindow(1, 1, o.columns, 25, 0);
+  }
   if (o.format == "gif") return Animate(o, page, outPath);
   for (unsigned char b : page) DecodeByte(b);
   EraseCursor();

@@ -5,6 +5,7 @@ namespace {
 
 PictureDrawer drawer = nullptr;
 bool chosen = false;
+bool shown = false;
 
 }  // namespace
 
@@ -17,4 +18,6 @@ void ChooseDrawnPicture(bool choose) {
 
 bool DrawnPictureChosen() { return chosen; }
 
-bool DrawPicture(IndexedImage& image) { return chosen && drawer && drawer(image); }
+bool DrawnPictureShown() { return shown; }
+
+bool DrawPicture(IndexedImage& image) { return shown = chosen && drawer && drawer(image); }

@@ -85,6 +85,7 @@ using PictureDrawer = bool (*)(IndexedImage& image);
 void SetPictureDrawer(PictureDrawer drawer);
 void ChooseDrawnPicture(bool chosen);  // the picture changes: the window draws again
 bool DrawnPictureChosen();
+bool DrawnPictureShown();  // the last scan-out was the drawn picture
 
 // The monitor the picture is shown on. The grey one is a monochrome monitor:
 // each of the 8 hues (a channel counts when at least half lit) is one of 8
