@@ -1,5 +1,6 @@
 // korvane-render as a user runs it on the corpus's pages, to PNG: pages per
-// second on one core and on every core, and the peak memory of a process.
+// second on one core and on every core, in the PC's picture and the
+// Minitel's, and the peak memory of a process.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,10 +24,11 @@ std::vector<std::string> CorpusPages() {
 
 void BM_RenderCorpus(benchmark::State& state) {
   const bool oneCore = state.range(0) == 1;
+  const char* look = state.range(1) == 1 ? "minitel" : "pc";
   const std::vector<std::string> pages = CorpusPages();
   char pattern[] = "/tmp/korvane-render-XXXXXX";
   const std::string folder = mkdtemp(pattern);
-  std::vector<std::string> arguments = {KORVANE_RENDER, "-o", "out"};
+  std::vector<std::string> arguments = {KORVANE_RENDER, "--look", look, "-o", "out"};
   arguments.insert(arguments.end(), pages.begin(), pages.end());
   double peak = 0;
   for (auto _ : state) {
@@ -39,16 +41,18 @@ void BM_RenderCorpus(benchmark::State& state) {
   state.counters["pages_per_second"] =
       benchmark::Counter(double(pages.size() * state.iterations()), benchmark::Counter::kIsRate);
   state.counters["peak_process_mib"] = peak;
-  state.SetLabel(oneCore ? "one core" : "every core");
+  state.SetLabel(std::string(oneCore ? "one core, " : "every core, ") + look + " picture");
   fs::remove_all(folder);
 }
 
 }  // namespace
 
 BENCHMARK(BM_RenderCorpus)
-    ->ArgName("cores")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"cores", "minitel"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({0, 1})
     ->Iterations(3)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,8 +18,10 @@
 #include <vector>
 
 #include "display/display_driver.h"
+#include "display/minitel_picture.h"
 #include "platform/bios/clock.h"
 #include "platform/bus/interrupts.h"
+#include "platform/host/options.h"
 #include "platform/video/video.h"
 #include "shell/config.h"
 #include "videotex/decoder.h"
@@ -29,9 +32,9 @@
 namespace {
 
 const char* const Usage =
-    "usage: korvane-render [--kind EGA|CGA|TEXTE|AMSTRAD] [--columns 40|80] [--fast] [--look colour|grey]\n"
+    "usage: korvane-render [--kind EGA|CGA|TEXTE|AMSTRAD] [--columns 40|80] [--fast] [--look colour|grey|pc|minitel[,...]]\n"
     "                      [--drcs] [--format png|txt|json|gif] [--speed BITS_PER_SECOND]\n"
-    "                      [--pages] [-o OUT] FILE...\n";
+    "                      [--scale N] [--pages] [-o OUT] FILE...\n";
 
 // The animation: the page as it arrives at the line's speed, a character
 // being 10 bits (start, 7 data bits, parity, stop), one frame per 40 ms, and
@@ -41,6 +44,7 @@ constexpr uint64_t FrameUs = 40000;
 constexpr int FrameCentiseconds = 4;
 constexpr int HoldFrames = 75;
 constexpr long MaxSpeed = 1000000;
+constexpr long MaxScale = 16;
 // Files a worker takes at a time: enough that the workers seldom meet at
 // the shared count, few enough that they finish together.
 constexpr size_t FilesPerTurn = 4;
@@ -50,8 +54,10 @@ struct RenderOptions {
   uint8_t columns = 40;
   bool fast = false;
   Monitor look = Monitor::Colour;
+  bool minitel = false;  // the Minitel's picture
   bool drcs = false;
   long speed = 1200;  // bits per second, for the animation
+  int scale = 1;      // each pixel as scale x scale
   std::string format = "png";
   bool pages = false;
   std::string out;
@@ -89,11 +95,7 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o, std::string& error) {
       o.columns = static_cast<uint8_t>(std::stoi(v));
     } else if (a == "--look") {
       if (!value(v)) return false;
-      if (v != "colour" && v != "grey") {
-        error = "--look must be colour or grey, not '" + v + "'";
-        return false;
-      }
-      o.look = v == "grey" ? Monitor::Grey : Monitor::Colour;
+      if (!ParseLook(v, o.look, o.minitel, error)) return false;
     } else if (a == "--drcs") {
       o.drcs = true;
     } else if (a == "--fast") {
@@ -115,6 +117,15 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o, std::string& error) {
         error = "--speed must be a number of bits per second from 1 to " + std::to_string(MaxSpeed) + ", not '" + v + "'";
         return false;
       }
+    } else if (a == "--scale") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      const long scale = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || scale < 1 || scale > MaxScale) {
+        error = "--scale must be a whole number from 1 to " + std::to_string(MaxScale) + ", not '" + v + "'";
+        return false;
+      }
+      o.scale = static_cast<int>(scale);
     } else if (a == "-o") {
       if (!value(o.out)) return false;
     } else if (a.size() > 1 && a[0] == '-') {
@@ -184,6 +195,24 @@ void ShowSteadyPage() {
       if (Screen.cells[row][column].flash) DrawCell(column, row);
 }
 
+// Each pixel of image as scale x scale pixels.
+template <typename Image>
+void Enlarge(Image& image, int scale) {
+  if (scale == 1) return;
+  static decltype(image.pixels) enlarged;  // kept from page to page, as the picture is
+  const size_t width = size_t(image.width) * scale;
+  enlarged.resize(width * image.height * scale);
+  for (int y = 0; y < image.height; ++y) {
+    auto* line = &enlarged[size_t(y) * scale * width];
+    for (int x = 0; x < image.width; ++x)
+      std::fill_n(line + size_t(x) * scale, scale, image.pixels[size_t(y) * image.width + x]);
+    for (int copy = 1; copy < scale; ++copy) std::copy_n(line, width, line + copy * width);
+  }
+  image.width *= scale;
+  image.height *= scale;
+  std::swap(image.pixels, enlarged);
+}
+
 // Each byte is decoded when its last bit has arrived, the cursor and flashing
 // run on the clock as in the terminal, and a frame is taken every 40 ms.
 bool Animate(const RenderOptions& o, const std::string& page, const std::string& outPath) {
@@ -191,6 +220,7 @@ bool Animate(const RenderOptions& o, const std::string& page, const std::string&
   const auto arrival = [&](size_t i) { return (i + 1) * LineBitsPerCharacter * 1000000 / uint64_t(o.speed); };
   RgbImage image;
   ScanOut(image);
+  Enlarge(image, o.scale);
   bool ok = StartAnimation(outPath, image.width, image.height);
   size_t next = 0;
   int held = 0;
@@ -205,6 +235,7 @@ bool Animate(const RenderOptions& o, const std::string& page, const std::string&
     BlinkTick();
     if (next == page.size() && ++held == HoldFrames) ShowSteadyPage();
     ScanOut(image);
+    Enlarge(image, o.scale);
     ok = AddAnimationFrame(image, FrameCentiseconds);
   }
   return FinishAnimation() && ok;
@@ -212,14 +243,19 @@ bool Animate(const RenderOptions& o, const std::string& page, const std::string&
 
 bool Render(const RenderOptions& o, const std::string& page, const std::string& outPath) {
   ResetScreenModel();
-  SetDisplayMode(o.kind, o.columns);
-  ClearWindow(1, 1, o.columns, 25, 0);
+  // The Minitel's picture is drawn from the screen model alone: a picture of
+  // it leaves the PC's display unset, which would only be drawn for nothing.
+  if (!o.minitel || (o.format != "png" && o.format != "gif")) {
+    SetDisplayMode(o.kind, o.columns);
+    ClearWindow(1, 1, o.columns, 25, 0);
+  }
   if (o.format == "gif") return Animate(o, page, outPath);
   for (unsigned char b : page) DecodeByte(b);
   EraseCursor();
   if (o.format == "png") {
     static IndexedImage image;  // kept from page to page: its memory is not asked for again
     ScanOutIndexed(image);
+    Enlarge(image, o.scale);
     return WritePng(outPath, image);
   }
   return WriteText(outPath, o.format == "json" ? ScreenDumpJson() : ScreenTextExport());
@@ -282,6 +318,9 @@ int main(int argc, char** argv) {
   ResetInterrupts();
   VideoReset();
   SetMonitor(o.look);
+  InstallMinitelPicture();
+  MinitelPageShown = true;  // nothing but the page is ever drawn here
+  ChooseDrawnPicture(o.minitel);
   SetDefaults();
   Config.completeEmulation = !o.fast;
   DrcsShapesOn = o.drcs;

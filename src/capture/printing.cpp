@@ -1,9 +1,11 @@
 #include "capture/printing.h"
 
 #include <string>
+#include <utility>
 
 #include "capture/rectangle_selection.h"
 #include "capture/text_export.h"
+#include "display/minitel_picture.h"
 #include "platform/dos/printer.h"
 #include "platform/video/video.h"
 #include "shell/program_state.h"
@@ -24,7 +26,11 @@ void ShowPrinterFault() { ShowStatus(Cp437("Erreur d'impression !")); }
 
 void PrintGraphicPage() {
   std::string name;
-  if (BiosPrintScreen(name))
+  // The page has just been drawn again alone: the Minitel's picture may show it.
+  const bool pageShown = std::exchange(MinitelPageShown, true);
+  const bool written = BiosPrintScreen(name);
+  MinitelPageShown = pageShown;
+  if (written)
     ShowStatus(Cp437("Copie d'écran dans ") + name);
   else
     ShowPrinterFault();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "display/display_driver.h"
+#include "platform/video/video.h"
 #include "shell/config.h"
 #include "ui/menu.h"
 #include "videotex/drcs_shapes.h"
@@ -12,9 +13,9 @@
 namespace {
 
 constexpr VideotexColour MenuColour = 2;
-constexpr int EntryCount = 4;
+constexpr int EntryCount = 5;
 
-enum EmulationEntry { EntryKind = 1, EntryColumns = 2, EntryEmulation = 3, EntryDrcs = 4 };
+enum EmulationEntry { EntryKind = 1, EntryColumns = 2, EntryEmulation = 3, EntryDrcs = 4, EntryLook = 5 };
 
 // Indexed by displayKind 1 to 4; a hand-edited configuration may hold another
 // value, shown as its number.
@@ -28,11 +29,12 @@ ShortString KindName(uint8_t kind) {
 void EmulationSettingsMenu() {
   uint8_t columns = Config.columns;
   do {
-    DrawFrame(2, 10, 23, 15, MenuColour);
+    DrawFrame(2, 10, 23, 16, MenuColour);
     MenuItems[EntryKind] = "A Ecran (" + KindName(Config.displayKind) + ")";
     MenuItems[EntryColumns] = "B Colonnes (" + std::to_string(columns) + ")";
     MenuItems[EntryEmulation] = Cp437(Config.completeEmulation ? "C Emulation complète" : "C Emulation rapide");
     MenuItems[EntryDrcs] = DrcsShapesOn ? "D Jeux DRCS (oui)" : "D Jeux DRCS (non)";
+    MenuItems[EntryLook] = DrawnPictureChosen() ? "E Aspect (Minitel)" : "E Aspect (PC)";
     RunMenu(3, 11, EntryCount, 20, LastChoice[SlotEmulationSettings], MenuColour);
     if (MenuResult != 0) LastChoice[SlotEmulationSettings] = MenuResult;
     switch (MenuResult) {
@@ -41,6 +43,7 @@ void EmulationSettingsMenu() {
       case EntryColumns: columns = columns == 40 ? 80 : 40; break;
       case EntryEmulation: Config.completeEmulation = !Config.completeEmulation; break;
       case EntryDrcs: DrcsShapesOn = !DrcsShapesOn; break;
+      case EntryLook: ChooseDrawnPicture(!DrawnPictureChosen()); break;
     }
   } while (MenuResult != 0);
   Config.columns = columns;

@@ -13,6 +13,7 @@
 #include "comm/serial_driver.h"
 #include "directory/phone_directory.h"
 #include "display/display_driver.h"
+#include "display/minitel_picture.h"
 #include "display/text_screen.h"
 #include "editor/page_editor.h"
 #include "keys/prog_keys_menu.h"
@@ -195,11 +196,14 @@ int KorvaneMain(int argc, char** argv) {
   int exitCode = 0;
   if (!PlatformStart(static_cast<int>(platformArgs.size()), platformArgs.data(), exitCode)) return exitCode;
   SetScreenDumpWriter(ScreenDumpJson);
+  InstallMinitelPicture();
   StartUp();
   for (;;) {
     if (ProgramState == StateEmulation) {
       ReceptionPaused = false;
+      MinitelPageShown = true;
       HandleEmulationKey();
+      MinitelPageShown = false;
       if (Config.columns == 40) ReceptionPaused = true;
     } else if (ProgramState == StateMainMenu) {
       if (!MainMenu()) ShutDown();

@@ -1,5 +1,5 @@
-// korvane-render's looks: the grey monitor, the shapes of redefinable
-// characters, and the page animated as it arrives on the line.
+// korvane-render's looks: the grey monitor, the Minitel's picture, the shapes
+// of redefinable characters, and the page animated as it arrives on the line.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
@@ -112,7 +112,8 @@ TEST(Look, DrcsDrawsTheDownloadedShapesAndOnlyWithTheOption) {
   EXPECT_EQ(ReadWholeFile(dir.file("plain.json")), ReadWholeFile(dir.file("drcs.json")));
 }
 
-// Every corpus page, and the long captures, render with the shapes decoded.
+// Every corpus page, and the long captures, render with the shapes decoded,
+// in both pictures.
 TEST(Look, TheCorpusRendersWithDrcs) {
   std::vector<std::string> files;
   for (const char* folder : {"pages", "long"})
@@ -120,13 +121,60 @@ TEST(Look, TheCorpusRendersWithDrcs) {
       if (entry.is_regular_file()) files.push_back(entry.path().string());
   ASSERT_GT(files.size(), 900u);
   TempDir dir(false);
-  std::vector<std::string> arguments = {"--drcs", "-o", "out"};
-  arguments.insert(arguments.end(), files.begin(), files.end());
-  ProgramRun run = Render(dir.path(), arguments);
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  for (const std::string& file : files)
-    EXPECT_EQ(ReadPng(dir.file("out/" + fs::path(file).filename().string() + ".png")).width, 320) << file;
+  for (const char* look : {"pc", "minitel"}) {
+    std::vector<std::string> arguments = {"--drcs", "--look", look, "-o", look};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    ProgramRun run = Render(dir.path(), arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    for (const std::string& file : files) {
+      const Picture picture = ReadPng(dir.file(std::string(look) + "/" + fs::path(file).filename().string() + ".png"));
+      EXPECT_EQ(picture.width, 320) << look << " " << file;
+      EXPECT_EQ(picture.height, look == std::string("pc") ? 200 : 250) << look << " " << file;
+    }
+  }
+}
+
+// The Minitel's picture in grey, enlarged, and animated: the flashing word
+// hidden in some frames, the last frame the PNG.
+TEST(Look, MinitelPictureInGreyEnlargedAndAnimated) {
+  TempDir dir(false);
+  std::string page = "\x0C" "\x1B\x48" "Clignote" "\x1B\x49" " fixe";
+  page += std::string(48 - page.size(), ' ');
+  WriteWholeFile(dir.file("PAGE"), page);
+  const std::string corpusPage = (Corpus / "pages/cquest_JEUX_JACK_E.CASINO2").string();
+  ASSERT_EQ(Render(dir.path(), {"--look", "minitel", "-o", "colour.png", corpusPage}).exitCode, 0);
+  ProgramRun run = Render(dir.path(), {"--look", "grey,minitel", "--scale", "2", "-o", "grey.png", corpusPage});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Picture colour = ReadPng(dir.file("colour.png")), grey = ReadPng(dir.file("grey.png"));
+  ASSERT_EQ(colour.width, 320);
+  ASSERT_EQ(colour.height, 250);
+  ASSERT_EQ(grey.width, 640);
+  ASSERT_EQ(grey.height, 500);
+  for (int y = 0; y < grey.height; ++y)
+    for (int x = 0; x < grey.width; ++x) {
+      const uint32_t p = grey.pixels[size_t(y) * grey.width + x];
+      ASSERT_TRUE(IsGrey(p) && GreyLevels.count(p & 0xFF)) << std::hex << p;
+      // Each pixel of the colour picture as 2 x 2, at its colour's grey level.
+      const uint32_t c = colour.pixels[size_t(y / 2) * colour.width + x / 2];
+      const int level = ((c >> 8 & 0xFF) >= 0x80) * 4 + ((c >> 16 & 0xFF) >= 0x80) * 2 + ((c & 0xFF) >= 0x80);
+      ASSERT_EQ(p & 0xFF, uint32_t(level * 255 / 7)) << x << "," << y;
+    }
+
+  ASSERT_EQ(Render(dir.path(), {"--look", "minitel", "-o", "page.png", "PAGE"}).exitCode, 0);
+  ASSERT_EQ(Render(dir.path(), {"--look", "minitel", "--format", "gif", "-o", "page.gif", "PAGE"}).exitCode, 0);
+  std::vector<int> delays;
+  const std::vector<Picture> frames = ReadGif(dir.file("page.gif"), delays);
+  ASSERT_EQ(frames.size(), 10u + 74u);
+  EXPECT_TRUE(frames.back() == ReadPng(dir.file("page.png")));
+  const auto lit = [](const Picture& p, int column) {
+    for (int y = 10; y < 20; ++y)
+      for (int x = column * 8; x < column * 8 + 8; ++x)
+        if (p.pixels[size_t(y) * p.width + x] != 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(std::any_of(frames.begin() + 20, frames.end(), [&](const Picture& p) { return !lit(p, 0) && lit(p, 10); }));
+  EXPECT_TRUE(lit(frames.back(), 0));
 }
 
 // One frame every 40 ms while the page arrives, counting 10 bits a

@@ -48,6 +48,9 @@ struct Kind {
   const char* kind;
   const char* columns;
   uint32_t width, height;
+  const char* look = "pc";
+  // The table's name for it: the Minitel's picture is the same in every kind.
+  std::string TableName() const { return std::string(look) == "minitel" ? "MINITEL" : kind; }
 };
 
 class CorpusInEveryKind : public ::testing::TestWithParam<Kind> {};
@@ -76,7 +79,7 @@ std::map<std::string, std::string> ExpectedHashes(const Kind& k) {
   std::istringstream in(ReadWholeFile(PixelTable.string()));
   std::string kind, columns, page, hash;
   while (in >> kind >> columns >> page >> hash)
-    if (kind == k.kind && columns == k.columns) hashes[page] = hash;
+    if (kind == k.TableName() && columns == k.columns) hashes[page] = hash;
   return hashes;
 }
 
@@ -85,7 +88,7 @@ TEST_P(CorpusInEveryKind, EveryPageGivesThePicturesPixelsOfTheKindsSize) {
   std::vector<std::string> pages = CorpusFiles();
   ASSERT_FALSE(pages.empty()) << "no corpus under " << KORVANE_SHARED_DIR;
   TempDir dir(false);
-  std::vector<std::string> arguments = {"--kind", k.kind, "--columns", k.columns, "-o", "out"};
+  std::vector<std::string> arguments = {"--kind", k.kind, "--columns", k.columns, "--look", k.look, "-o", "out"};
   arguments.insert(arguments.end(), pages.begin(), pages.end());
   ProgramRun run = Render(dir.path(), arguments);
   EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -103,12 +106,12 @@ TEST_P(CorpusInEveryKind, EveryPageGivesThePicturesPixelsOfTheKindsSize) {
     std::vector<uint32_t> pixels;
     ASSERT_TRUE(ReadPngPixels(png, w, h, pixels)) << png;
     const std::string hash = PixelHash(w, h, pixels);
-    table += std::string(k.kind) + " " + k.columns + " " + name + " " + hash + "\n";
+    table += k.TableName() + " " + k.columns + " " + name + " " + hash + "\n";
     const auto found = expected.find(name);
     if (found == expected.end() || found->second != hash) changed.push_back(name);
   }
   if (!changed.empty()) {
-    const std::string written = (fs::current_path() / ("corpus_pixels." + std::string(k.kind) + k.columns + ".txt")).string();
+    const std::string written = (fs::current_path() / ("corpus_pixels." + k.TableName() + k.columns + ".txt")).string();
     WriteWholeFile(written, table);
     ADD_FAILURE() << changed.size() << " of " << pages.size() << " pages drawn otherwise than " << PixelTable.filename()
                   << " says, the first " << changed.front()
@@ -120,8 +123,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CorpusInEveryKind,
                          ::testing::Values(Kind{"EGA", "40", 320, 200}, Kind{"EGA", "80", 640, 200},
                                            Kind{"CGA", "40", 320, 200}, Kind{"CGA", "80", 640, 200},
                                            Kind{"TEXTE", "40", 320, 400}, Kind{"TEXTE", "80", 640, 400},
-                                           Kind{"AMSTRAD", "40", 640, 200}, Kind{"AMSTRAD", "80", 640, 200}),
-                         [](const auto& info) { return std::string(info.param.kind) + info.param.columns; });
+                                           Kind{"AMSTRAD", "40", 640, 200}, Kind{"AMSTRAD", "80", 640, 200},
+                                           Kind{"EGA", "40", 320, 250, "minitel"}),
+                         [](const auto& info) { return info.param.TableName() + info.param.columns; });
 
 TEST(Render, AFileThatFailsIsNamedAndTheOthersAreStillRendered) {
   TempDir dir(false);
@@ -201,6 +205,9 @@ TEST(Render, BadCommandLinesExitWithCodeTwoAndSayWhy) {
       {{"--columns", "60", "PAGE"}, "60"},
       {{"--format", "bmp", "PAGE"}, "bmp"},
       {{"--look", "sepia", "PAGE"}, "sepia"},
+      {{"--look", "grey,colour", "PAGE"}, "grey,colour"},
+      {{"--look", "minitel,", "PAGE"}, "minitel,"},
+      {{"--scale", "0", "PAGE"}, "--scale"},
       {{"--speed", "0", "PAGE"}, "--speed"},
       {{"--speed", "12x", "PAGE"}, "12x"},
       {{"--bogus", "PAGE"}, "--bogus"},

@@ -1,5 +1,6 @@
 // The terminal's looks through the whole program: redefinable characters with
-// --drcs or entry D of the emulation settings, and the grey monitor.
+// --drcs or entry D of the emulation settings, the grey monitor, and the
+// Minitel's picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,6 +62,58 @@ TEST(LookScript, TheGreyMonitorShowsOnlyGreys) {
   ASSERT_EQ(colours.size(), greys.size());
   EXPECT_TRUE(std::any_of(colours.begin(), colours.end(), [](uint32_t p) { return (p >> 16) != (p & 0xFF); }));
   EXPECT_TRUE(std::all_of(greys.begin(), greys.end(), [](uint32_t p) {
+    return (p >> 16) == (p & 0xFF) && ((p >> 8) & 0xFF) == (p & 0xFF);
+  }));
+}
+
+// Width and height of a snapshot.
+std::pair<int, int> PngSize(const std::string& path) {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  ReadPngPixels(path, width, height, pixels);
+  return {width, height};
+}
+
+// In emulation the snapshots, print-screen and the end's snapshot show the
+// Minitel's picture, as korvane-render draws the page; a menu shows as the PC
+// draws it. Entry E of the emulation settings chooses it as the option does.
+TEST(LookScript, TheMinitelPictureInSnapshotsPrintScreenAndTheSettingsMenu) {
+  TempDir option(false), menu(false);
+  ProgramRun run = ShowPage(option, "{snap page.png}{Esc}{snap menu.png}DA{Esc}",
+                            {"--drcs", "--look", "minitel", "--snapshot", "end.png"});
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(PngSize(option.file("page.png")), std::make_pair(320, 250));
+  EXPECT_EQ(PngSize(option.file("menu.png")), std::make_pair(320, 200));
+  EXPECT_EQ(PngSize(option.file("ECRAN001.PNG")), std::make_pair(320, 250));
+  const std::vector<uint32_t> page = PngPixels(option.file("page.png"));
+  EXPECT_EQ(PngPixels(option.file("ECRAN001.PNG")), page);
+  EXPECT_EQ(PngPixels(option.file("end.png")), page);
+
+  ASSERT_EQ(RunProgram(option.path(), KORVANE_RENDER, {"--drcs", "--look", "minitel", "-o", "render.png", DrcsPage}, 60).exitCode, 0);
+  EXPECT_EQ(PngPixels(option.file("render.png")), page);
+
+  run = ShowPage(menu, "{Esc}FE{dump menu.json}{Esc}{Esc}{snap page.png}", {"--drcs"});
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  const std::vector<std::string> shown = DumpDisplay(menu.file("menu.json"));
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string& row) {
+    return row.find("E Aspect (Minitel)") != std::string::npos;
+  }));
+  EXPECT_EQ(PngPixels(menu.file("page.png")), page);
+}
+
+TEST(LookScript, TheDemonstrationServiceInTheMinitelPicture) {
+  TempDir dir(false);
+  WriteConfig(dir);
+  CopyShipped(dir, "M1B.MOD");
+  ProgramRun run = RunKorvane(dir.path(), PastStartup + "{Esc}G3615{Enter}{idle}{snap demo.png}", {"--look", "minitel,grey"});
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  ASSERT_TRUE(ReadPngPixels(dir.file("demo.png"), width, height, pixels));
+  EXPECT_EQ(width, 320);
+  EXPECT_EQ(height, 250);
+  EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return p != 0; }), 1000);
+  EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) {
     return (p >> 16) == (p & 0xFF) && ((p >> 8) & 0xFF) == (p & 0xFF);
   }));
 }

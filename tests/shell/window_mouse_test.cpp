@@ -301,4 +301,21 @@ TEST_F(WindowMouseTest, CtrlShiftVTypesTheClipboardAndEscStopsIt) {
   EXPECT_LT(pasted.size(), 20u);
 }
 
+// Ctrl+Shift+M switches to the Minitel's picture and back at any time. In 80
+// columns that picture is the page alone, across the whole frame, and a click
+// finds its cells there.
+TEST_F(WindowMouseTest, CtrlShiftMSwitchesToTheMinitelPictureAndBack) {
+  WriteConfig(dir, {{CfgColumns, "80"}});
+  Start({}, 80);
+  columns_ = 40;  // cells of the whole frame's width over 40
+  EXPECT_EQ(Ink(Grab(), LastColumn, LastRow), 0) << "in the PC's picture the page is the left half";
+  Key("ctrl+shift+m");
+  ASSERT_TRUE(WaitFor([&] { return Ink(Grab(), LastColumn, LastRow) > 0; })) << "the Minitel picture is not shown";
+  ClickCell(2, LastRow);  // the B
+  EXPECT_EQ(PeerGot(1 + Envoi.size()), "B" + Envoi);
+  Key("ctrl+shift+m");
+  EXPECT_TRUE(WaitFor([&] { return Ink(Grab(), LastColumn, LastRow) == 0; })) << "the PC's picture is not back";
+  EXPECT_EQ(SentInTrace(), "B" + Envoi);
+}
+
 }  // namespace

@@ -149,7 +149,8 @@ bool PlatformStart(int argc, char** argv, int& exitCode) {
   PicReset();
   UartsReset();
   VideoReset();
-  SetMonitor(options.look == "grey" ? Monitor::Grey : Monitor::Colour);
+  SetMonitor(options.monitor);
+  ChooseDrawnPicture(options.drawnPicture);
   ClearKeyboard();
   for (int i = 0; i < UartCount; ++i) {
     if (!EndpointKnown(options.com[i])) {

@@ -9,11 +9,30 @@ constexpr long MaxScale = 16;  // past this no screen shows the window
 
 }  // namespace
 
+bool ParseLook(const std::string& value, Monitor& monitor, bool& drawnPicture, std::string& error) {
+  bool monitorSaid = false, pictureSaid = false;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = value.find(',', start);
+    const std::string word = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    const bool isMonitor = word == "colour" || word == "grey", isPicture = word == "pc" || word == "minitel";
+    if ((!isMonitor && !isPicture) || (isMonitor && monitorSaid) || (isPicture && pictureSaid)) {
+      error = "--look takes colour or grey and pc or minitel, each at most once, separated by commas (as in "
+              "minitel,grey), not '" + value + "'";
+      return false;
+    }
+    if (isMonitor) monitor = word == "grey" ? Monitor::Grey : Monitor::Colour, monitorSaid = true;
+    if (isPicture) drawnPicture = word == "minitel", pictureSaid = true;
+    if (comma == std::string::npos) return true;
+    start = comma + 1;
+  }
+}
+
 const char* const PlatformUsage =
     "usage: korvane [--video window|headless|terminal] [--com1..--com4 ENDPOINT] [--phonebook FILE]\n"
     "               [--lpt1 FILE|'|COMMAND'] [--keys FILE] [--snapshot FILE]\n"
     "               [--screen-dump FILE] [--trace FILE] [--clock real|virtual]\n"
-    "               [--look colour|grey] [--scale N] [--key-strip on|off]\n";
+    "               [--look colour|grey|pc|minitel[,...]] [--scale N] [--key-strip on|off]\n";
 
 bool ParsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -59,11 +78,7 @@ bool ParsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
       }
       options.clock = value;
     } else if (name == "--look") {
-      if (value != "colour" && value != "grey") {
-        error = "--look must be colour or grey, not '" + value + "'";
-        return false;
-      }
-      options.look = value;
+      if (!ParseLook(value, options.monitor, options.drawnPicture, error)) return false;
     } else if (name == "--scale") {
       char* end = nullptr;
       const long scale = std::strtol(value.c_str(), &end, 10);

@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "platform/video/video.h"
+
 struct PlatformOptions {
   std::string video;  // "window", "headless" or "terminal"; empty: chosen from what the host has
   std::string com[4] = {"none", "minitel", "none", "none"};
@@ -13,12 +15,17 @@ struct PlatformOptions {
   std::string screenDump;
   std::string trace;
   std::string clock = "real";
-  std::string look = "colour";  // the monitor: "colour" or "grey"
+  Monitor monitor = Monitor::Colour;
+  bool drawnPicture = false;  // the Minitel's picture in place of the PC's (video.h)
   int scale = 3;                 // the window's first size: 320 x 240 times this
   bool keyStrip = true;  // the window's strip of keys below the picture
 };
 
 // False with a message naming the fault (unknown option, missing or bad value).
 bool ParsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::string& error);
+
+// --look: words separated by commas, colour or grey (the monitor) and pc or
+// minitel (the picture), each at most once; what is not said stays as it was.
+bool ParseLook(const std::string& value, Monitor& monitor, bool& drawnPicture, std::string& error);
 
 extern const char* const PlatformUsage;

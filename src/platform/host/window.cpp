@@ -64,6 +64,10 @@ WindowLayout Layout() {
   return LayOutWindow(width, height, stripShown && !KeyStripLabels().empty(), picture.width, picture.height);
 }
 
+// The columns of cells the shown picture has: a drawn one (the Minitel's)
+// holds the 40-column page alone, in cells 8 pixels wide.
+int PictureColumns() { return DrawnPictureShown() ? picture.width / 8 : CellTextColumns(); }
+
 void MouseButton(const SDL_MouseButtonEvent& button) {
   if (button.button != SDL_BUTTON_LEFT) return;
   int x = button.x, y = button.y, windowWidth = 0, windowHeight = 0, width = 0, height = 0;
@@ -74,13 +78,13 @@ void MouseButton(const SDL_MouseButtonEvent& button) {
   if (button.type == SDL_MOUSEBUTTONDOWN) {
     const int key = StripKeyAtPoint(layout.strip, static_cast<int>(KeyStripLabels().size()), x, y);
     if (key >= 0) PushMouseEvent({MouseEvent::StripKey, 0, 0, 0, 0, static_cast<uint8_t>(key)});
-    pressed = CellAtPoint(layout.picture, CellTextColumns(), CellTextRows, x, y, pressColumn, pressRow);
+    pressed = CellAtPoint(layout.picture, PictureColumns(), CellTextRows, x, y, pressColumn, pressRow);
     return;
   }
   if (!pressed) return;
   pressed = false;
   int column = 0, row = 0;
-  CellNearPoint(layout.picture, CellTextColumns(), CellTextRows, x, y, column, row);
+  CellNearPoint(layout.picture, PictureColumns(), CellTextRows, x, y, column, row);
   const auto at = [](int n) { return static_cast<uint8_t>(n); };
   if (column == pressColumn && row == pressRow)
     PushMouseEvent({MouseEvent::Click, at(column), at(row), at(column), at(row), 0});
@@ -116,6 +120,8 @@ bool WindowKey(const SDL_Keysym& keysym) {
     PushMouseEvent({MouseEvent::CopyScreen, 0, 0, 0, 0, 0});
   } else if (ctrlShift && keysym.scancode == SDL_SCANCODE_V) {
     Paste();
+  } else if (ctrlShift && keysym.scancode == SDL_SCANCODE_M) {
+    ChooseDrawnPicture(!DrawnPictureChosen());
   } else if (keysym.scancode == SDL_SCANCODE_ESCAPE && !pasted.empty()) {
     pasted.clear();  // Esc stops a paste, and only stops it
   } else {

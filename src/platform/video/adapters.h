@@ -103,6 +103,9 @@ uint64_t FrameNumber();
 bool CursorBlinkOn();  // every 8 frames, like the 6845's cursor
 bool TextCursorShown();  // the text cursor's shape and place show it, in its blink's on phase
 
+// The drawn picture when it is chosen and has one to give (SetPictureDrawer).
+bool DrawPicture(IndexedImage& image);
+
 // The text console's window, reset with the mode.
 void TextConsoleReset();
 // The graphic modes' cell characters, blank after a mode set.

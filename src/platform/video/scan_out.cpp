@@ -139,6 +139,11 @@ uint8_t PixelPaletteIndex(uint8_t pixel) {
 }
 
 void ScanOutIndexed(IndexedImage& image) {
+  if (DrawPicture(image)) {
+    if (monitor == Monitor::Grey)
+      for (uint32_t& colour : image.palette) colour = GreyOf(colour);
+    return;
+  }
   switch (Video.mode) {
     case VideoCga320:
     case VideoEga320: image.width = 320, image.height = GraphicHeight; break;

@@ -77,6 +77,16 @@ struct IndexedImage {
 };
 void ScanOutIndexed(IndexedImage& image);
 
+// A picture drawn above the platform from what it knows of the screen (the
+// Minitel's), shown in place of the scan-out while it is chosen: the drawer
+// fills the image, palette and pixels, and is false when it has nothing to
+// show now, the scan-out then being shown. The monitor's grey applies to both.
+using PictureDrawer = bool (*)(IndexedImage& image);
+void SetPictureDrawer(PictureDrawer drawer);
+void ChooseDrawnPicture(bool chosen);  // the picture changes: the window draws again
+bool DrawnPictureChosen();
+bool DrawnPictureShown();  // the last scan-out was the drawn picture
+
 // The monitor the picture is shown on. The grey one is a monochrome monitor:
 // each of the 8 hues (a channel counts when at least half lit) is one of 8
 // evenly spaced grey levels, darkest to lightest black, blue, red, magenta,
