@@ -9,12 +9,6 @@ constexpr long MaxScale = 16;  // past this no screen shows the window
 
 }  // namespace
 
-const char* const PlatformUsage =
-    "usage: korvane [--video window|headless|terminal] [--com1..--com4 ENDPOINT] [--phonebook FILE]\n"
-    "               [--lpt1 FILE|'|COMMAND'] [--keys FILE] [--snapshot FILE]\n"
-    "               [--screen-dump FILE] [--trace FILE] [--clock real|virtual]\n"
-    "               [--look colour|grey] [--scale N] [--key-strip on|off]\n";
-
 bool ParsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string name = argv[i];
@@ -22,17 +16,24 @@ bool ParsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
     if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
       value = name.substr(eq + 1);
       name = name.substr(0, eq);
-    } else if (name.rfind("--", 0) == 0 && name != "--help") {
+    } else if (name == "--data-home") {
+      options.dataHome = true;
+      continue;
+    } else if (name.rfind("--", 0) != 0) {
+      if (!options.file.empty()) {
+        error = "one file only, not '" + options.file + "' and '" + name + "'";
+        return false;
+      }
+      options.file = name;
+      continue;
+    } else {
       if (i + 1 >= argc) {
         error = "option " + name + " needs a value";
         return false;
       }
       value = argv[++i];
     }
-    if (name == "--help") {
-      error = "";
-      return false;
-    } else if (name == "--video") {
+    if (name == "--video") {
       if (value != "window" && value != "headless" && value != "terminal") {
         error = "--video must be window, headless or terminal, not '" + value + "'";
         return false;

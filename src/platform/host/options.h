@@ -16,9 +16,9 @@ struct PlatformOptions {
   std::string look = "colour";  // the monitor: "colour" or "grey"
   int scale = 3;                 // the window's first size: 320 x 240 times this
   bool keyStrip = true;  // the window's strip of keys below the picture
+  bool dataHome = false;  // work in $XDG_DATA_HOME/korvane rather than the current folder
+  std::string file;       // a file named on the command line, for the program to open
 };
 
 // False with a message naming the fault (unknown option, missing or bad value).
 bool ParsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::string& error);
-
-extern const char* const PlatformUsage;
