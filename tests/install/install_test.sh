@@ -47,6 +47,11 @@ run "$work/shell" "$prefix/bin/korvane"
 reached "$work/shell/demo.json" "from an empty folder"
 [ ! -e "$work/shell/M1B.MOD" ] || fail "the shipped files were copied into the current folder"
 cmp -s "$prefix/share/korvane/KORVANE.CFG" "$work/shell/KORVANE.CFG" || fail "the settings were not saved in the folder"
+# The phone directory is the user's own: without one in the folder, entry A says so.
+printf '{Enter}{Enter}{Esc}A{idle}{dump directory.json}{Enter}{Esc}P' >"$work/dial.keys"
+run "$work/shell" "$prefix/bin/korvane"
+grep -q 'Le fichier KORVANE.REP doit' "$work/shell/directory.json" || fail "entry A did not ask for KORVANE.REP"
+printf '%s' "$dial" >"$work/dial.keys"
 
 # The desktop entry's command line, with an empty XDG_DATA_HOME: the folder
 # is made and filled at the first start, and the program works there.
