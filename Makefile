@@ -57,9 +57,13 @@ bench: deps
 	@for b in $(BUILD)-bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 # The Debian package korvane_<version>_<arch>.deb in this folder, built for
-# /usr in a build folder of its own, then checked by lintian.
+# /usr in a build folder of its own with Debian's hardening flags, then
+# checked by lintian.
+DEB_FLAGS = $(shell dpkg-buildflags --get CXXFLAGS) $(shell dpkg-buildflags --get CPPFLAGS)
+DEB_LDFLAGS = $(shell dpkg-buildflags --get LDFLAGS) -Wl,-z,now
 deb: deps
-	cmake -S . -B $(BUILD)-deb -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DKORVANE_TESTS=OFF
+	cmake -S . -B $(BUILD)-deb -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DKORVANE_TESTS=OFF \
+	  -DCMAKE_CXX_FLAGS="$(DEB_FLAGS)" -DCMAKE_C_FLAGS="$(DEB_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(DEB_LDFLAGS)"
 	cmake --build $(BUILD)-deb -j $(JOBS)
 	cd $(BUILD)-deb && cpack -G DEB
 	cp $(BUILD)-deb/korvane_*.deb .
