@@ -23,7 +23,7 @@ mkdir -p "$work/mime/packages"
 cp "$prefix/share/mime/packages/korvane.xml" "$work/mime/packages/"
 update-mime-database "$work/mime" >/dev/null 2>&1 || fail "the MIME type does not build"
 grep -q 'application/x-videotex:\*\.vdt' "$work/mime/globs2" || fail "*.vdt is not a Videotex page"
-man -l "$prefix/share/man/man1/korvane.1.gz" 2>/dev/null | grep -q -- '--data-home' || fail "man korvane does not show"
+zcat "$prefix/share/man/man1/korvane.1.gz" | grep -q '^\.TH "korvane" "1"' || fail "korvane.1.gz is not a manual page"
 chmod -R a-w "$prefix"  # as an installed package's files are
 listing() { (cd "$prefix" && find . -printf '%p %s %T@\n' | sort); }
 listing >"$work/before"

@@ -13,6 +13,7 @@ bool ParsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
   for (int i = 1; i < argc; ++i) {
     std::string name = argv[i];
     std::string value;
+    bool missing = false;  // said once the option is known to be one
     if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
       value = name.substr(eq + 1);
       name = name.substr(0, eq);
@@ -26,12 +27,10 @@ bool ParsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
       }
       options.file = name;
       continue;
-    } else {
-      if (i + 1 >= argc) {
-        error = "option " + name + " needs a value";
-        return false;
-      }
+    } else if (i + 1 < argc) {
       value = argv[++i];
+    } else {
+      missing = true;
     }
     if (name == "--video") {
       if (value != "window" && value != "headless" && value != "terminal") {
@@ -83,7 +82,7 @@ bool ParsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
       error = "unknown option '" + name + "'";
       return false;
     }
-    if (value.empty() && name != "--lpt1") {
+    if (missing || (value.empty() && name != "--lpt1")) {
       error = "option " + name + " needs a value";
       return false;
     }

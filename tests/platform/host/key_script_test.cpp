@@ -120,6 +120,7 @@ TEST(PlatformOptionsTest, BadCommandLinesAreNamed) {
   } cases[] = {
       {{"--colour", "x"}, "--colour"}, {{"--keys"}, "--keys"},   {{"--video", "tv"}, "tv"},
       {{"--clock", "fast"}, "fast"},   {{"--com5", "loop"}, "--com5"}, {{"a.vdt", "b.vdt"}, "b.vdt"},
+      {{"--bogus"}, "unknown option '--bogus'"},
   };
   for (Case& c : cases) {
     PlatformOptions options;
