@@ -11,7 +11,7 @@ FUZZ_RUNS ?= 10000000
 FUZZ_JOBS ?= 4
 FUZZ_TARGETS ?=
 
-.PHONY: all deps configure build run test fuzzers fuzz bench clean
+.PHONY: all deps configure build run test fuzzers fuzz bench deb clean
 
 all: build
 
@@ -56,5 +56,18 @@ bench: deps
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+# The Debian package korvane_<version>_<arch>.deb in this folder, built for
+# /usr in a build folder of its own with Debian's hardening flags, then
+# checked by lintian.
+DEB_FLAGS = $(shell dpkg-buildflags --get CXXFLAGS) $(shell dpkg-buildflags --get CPPFLAGS)
+DEB_LDFLAGS = $(shell dpkg-buildflags --get LDFLAGS) -Wl,-z,now
+deb: deps
+	cmake -S . -B $(BUILD)-deb -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DKORVANE_TESTS=OFF \
+	  -DCMAKE_CXX_FLAGS="$(DEB_FLAGS)" -DCMAKE_C_FLAGS="$(DEB_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(DEB_LDFLAGS)"
+	cmake --build $(BUILD)-deb -j $(JOBS)
+	cd $(BUILD)-deb && cpack -G DEB
+	cp $(BUILD)-deb/korvane_*.deb .
+	lintian --fail-on error korvane_*.deb
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-deb

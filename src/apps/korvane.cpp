@@ -1,9 +1,77 @@
 // korvane: the terminal, with the demonstration service on its lines.
+#include <cstdio>
+#include <cstring>
+
 #include "services/demo/demo_service.h"
 
 int KorvaneMain(int argc, char** argv);
 
+namespace {
+
+// One line an option and one an endpoint kind, as in the manual page.
+const char* const Help =
+    "Usage: korvane [OPTION]... [PAGE_FILE]\n"
+    "A Minitel (French Videotex) terminal. With PAGE_FILE (a .vdt page file), the\n"
+    "page is shown in the page viewer of consultation; Esc leaves it for emulation.\n"
+    "\n"
+    "Options:\n"
+    "  --video window|headless|terminal  the front-end (default: a window where there is a display, else the terminal)\n"
+    "  --com1 ... --com4 ENDPOINT        what a serial port is plugged into (default: --com2 minitel)\n"
+    "  --phonebook FILE                  the numbers the virtual modems dial (default: KORVANE.PHN)\n"
+    "  --lpt1 FILE|'|COMMAND'            the printer: a file, or a command fed each job (default: LPT1.PRN)\n"
+    "  --keys FILE                       type the keys of a key script\n"
+    "  --snapshot FILE                   write the screen as PNG when the program ends\n"
+    "  --screen-dump FILE                write the Videotex screen as JSON when the program ends\n"
+    "  --trace FILE                      log every byte on the lines, with times\n"
+    "  --clock real|virtual              virtual: simulated time, for tests\n"
+    "  --look colour|grey,pc|minitel     the monitor (colour, or a Minitel 1's grey levels) and the picture\n"
+    "                                    (the PC's, or the Minitel's 8 x 10 cells), joined by commas\n"
+    "  --scale N                         the window opens at N times 320 x 240 (default 3)\n"
+    "  --key-strip on|off                the window's strip of Minitel keys below the page (default on)\n"
+    "  --drcs                            draw the redefinable characters (DRCS) that services send\n"
+    "  --data-home                       work in $XDG_DATA_HOME/korvane (~/.local/share/korvane), filled at first start\n"
+    "  --help                            show this help and exit\n"
+    "  --version                         show the version and exit\n"
+    "\n"
+    "Endpoints (--com1 ... --com4 and the phonebook):\n"
+    "  none                      nothing plugged in (--com1 none)\n"
+    "  loop                      a loopback plug: what is sent comes back (--com2 loop)\n"
+    "  file:PATH                 the file's bytes arrive at the line's speed (--com2 file:page.vdt)\n"
+    "  exec:COMMAND              a local program: its output is received (--com2 'exec:./service.sh')\n"
+    "  pty                       a pseudo-terminal for another program to open (--com2 pty)\n"
+    "  serial:DEVICE             a real serial device (--com1 serial:/dev/ttyUSB0)\n"
+    "  tcp:HOST:PORT             a TCP service (--com2 tcp:bbs.retrocampus.com:1651)\n"
+    "  ws://HOST[:PORT][/PATH]   a WebSocket service (--com2 ws://mntl.joher.com:2018/?echo)\n"
+    "  wss://HOST[:PORT][/PATH]  a WebSocket service over TLS (--com2 wss://3615co.de/ws)\n"
+    "  minitel                   a virtual Minitel used as modem, dialling the phonebook (--com2 minitel)\n"
+    "  hayes                     a virtual Hayes modem, dialling the phonebook (--com2 hayes)\n"
+    "  demo                      the demonstration service (--com2 demo)\n"
+    "\n"
+    "In the program: Esc opens the main menu; G and 3615 reach the demonstration\n"
+    "service, A lists today's services, O is help, P quits.\n"
+    "\n"
+    "Exit codes:\n"
+    "  0  the program ended normally (menu entry P, a closed window, SIGTERM)\n"
+    "  2  bad command line, unreadable key script, phonebook or file\n"
+    "  3  the key script ended while the program waited for a key\n"
+    "\n"
+    "Files: the current folder, or with --data-home ~/.local/share/korvane; a file\n"
+    "only read that the folder lacks comes from the installed share/korvane.\n"
+    "Manual: man korvane; more in /usr/share/doc/korvane/README.md.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(Help, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::puts("korvane " KORVANE_VERSION);
+      return 0;
+    }
+  }
   RegisterDemoService();
   return KorvaneMain(argc, argv);
 }

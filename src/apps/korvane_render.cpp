@@ -31,10 +31,38 @@
 
 namespace {
 
-const char* const Usage =
-    "usage: korvane-render [--kind EGA|CGA|TEXTE|AMSTRAD] [--columns 40|80] [--fast] [--look colour|grey|pc|minitel[,...]]\n"
-    "                      [--drcs] [--format png|txt|json|gif] [--speed BITS_PER_SECOND]\n"
-    "                      [--scale N] [--pages] [-o OUT] FILE...\n";
+const char* const Usage = "usage: korvane-render [OPTION]... FILE...\n";
+
+// One line an option, as in the manual page.
+const char* const Help =
+    "Usage: korvane-render [OPTION]... FILE...\n"
+    "Draws Videotex page files as the Minitel terminal korvane shows them, through\n"
+    "its decoder, screen and display: one PNG, text or JSON output per file.\n"
+    "\n"
+    "Options:\n"
+    "  --kind EGA|CGA|TEXTE|AMSTRAD  the display kind (default EGA)\n"
+    "  --columns 40|80               the display's columns (default 40)\n"
+    "  --fast                        the emulation rapide rather than the complète\n"
+    "  --look colour|grey,pc|minitel the monitor (colour, or a Minitel 1's grey levels) and the picture\n"
+    "                                (the PC's, or the Minitel's 8 x 10 cells, 320 x 250), joined by commas\n"
+    "  --drcs                        draw the redefinable characters (DRCS) the page defines\n"
+    "  --format png|txt|json|gif     the output: picture, text, screen model, or the page as it arrives\n"
+    "  --speed BITS_PER_SECOND       the line's speed for --format gif (default 1200)\n"
+    "  --scale N                     each pixel of the PNG or GIF as N x N (1 to 16, default 1)\n"
+    "  --pages                       one output per page (before each 0x0C) rather than per file\n"
+    "  -o OUT                        the output file; with several outputs, a folder\n"
+    "  --help                        show this help and exit\n"
+    "  --version                     show the version and exit\n"
+    "\n"
+    "Without -o the outputs go to the current folder, named after their inputs:\n"
+    "E.3615 gives E.3615.png (E.3615.001.png ... with --pages).\n"
+    "\n"
+    "Exit codes:\n"
+    "  0  every file was drawn\n"
+    "  1  a file could not be read, was empty, or an output could not be written\n"
+    "  2  bad command line\n"
+    "\n"
+    "Manual: man korvane-render.\n";
 
 // The animation: the page as it arrives at the line's speed, a character
 // being 10 bits (start, 7 data bits, parity, stop), one frame per 40 ms, and
@@ -62,6 +90,7 @@ struct RenderOptions {
   bool pages = false;
   std::string out;
   std::vector<std::string> files;
+  std::string info;  // --help or --version: print it, draw nothing
 };
 
 bool ParseOptions(int argc, char** argv, RenderOptions& o, std::string& error) {
@@ -76,7 +105,10 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o, std::string& error) {
       return true;
     };
     std::string v;
-    if (a == "--kind") {
+    if (a == "--help" || a == "--version") {
+      o.info = a;
+      return true;
+    } else if (a == "--kind") {
       if (!value(v)) return false;
       const char* names[] = {"CGA", "EGA", "TEXTE", "AMSTRAD"};
       o.kind = 0;
@@ -311,8 +343,13 @@ int main(int argc, char** argv) {
   RenderOptions o;
   std::string error;
   if (!ParseOptions(argc, argv, o, error)) {
-    std::fprintf(stderr, "korvane-render: %s\n%s", error.c_str(), Usage);
+    std::fprintf(stderr, "korvane-render: %s\n%sTry 'korvane-render --help' for the options.\n", error.c_str(),
+                 Usage);
     return 2;
+  }
+  if (!o.info.empty()) {
+    std::fputs(o.info == "--help" ? Help : "korvane-render " KORVANE_VERSION "\n", stdout);
+    return 0;
   }
   ClockStart(ClockKind::Virtual);
   ResetInterrupts();

@@ -29,8 +29,10 @@ void Rewind(PageFile& file) {
 
 }  // namespace
 
-bool OpenPageFile(PageFile& file, const ShortString& name) {
-  file.handle = DosOpenRead(name);
+bool OpenPageFile(PageFile& file, const ShortString& name) { return StartPageFile(file, DosOpenRead(name)); }
+
+bool StartPageFile(PageFile& file, DosHandle handle) {
+  file.handle = handle;
   file.filled = file.next = 0;
   return file.handle != DosNoHandle;
 }
@@ -97,6 +99,10 @@ void ViewVideotexFile() {
     ShowStatus(Cp437("Pas de fichier à ce nom !"));
     return;
   }
+  ViewPages(file);
+}
+
+void ViewPages(PageFile& file) {
   int p = 0;  // the page shown
   RedrawScreen(true);
   for (;;) {

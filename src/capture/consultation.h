@@ -22,6 +22,7 @@ enum ViewerChoice : uint8_t {
 };
 
 bool OpenPageFile(PageFile& file, const ShortString& name);
+bool StartPageFile(PageFile& file, DosHandle handle);  // a file opened some other way
 void ClosePageFile(PageFile& file);
 bool PageFileAtEnd(PageFile& file);  // a read error counts as the end
 // Fills PageBuffer with the next page, its separator first; true when the
@@ -32,4 +33,6 @@ bool ReadPage(PageFile& file);
 void ConsultMenu();
 void ViewNumberedSeries();
 void ViewVideotexFile();
+// The viewer of ViewVideotexFile on a file already open, which it closes.
+void ViewPages(PageFile& file);
 uint8_t PageViewerMenu();  // a ViewerChoice

@@ -5,6 +5,8 @@
 #include "directory/name_sort.h"
 #include "directory/text_screen.h"
 #include "platform/bios/key_codes.h"
+#include "platform/dos/files.h"
+#include "platform/dos/shipped_files.h"
 #include "platform/video/video.h"
 #include "shell/program_state.h"
 #include "videotex/emulation_loop.h"
@@ -174,11 +176,12 @@ void PageMode() {
 }
 
 // The file is opened, never created; one that cannot be written is still
-// shown and dialled from.
+// shown and dialled from. The directory is the user's own: a shipped copy
+// never stands in for it.
 bool OpenDirectory() {
   Dir.file = DosOpenReadWrite(DirectoryFileName);
   Dir.writable = Dir.file != DosNoHandle;
-  if (!Dir.writable) Dir.file = DosOpenRead(DirectoryFileName);
+  if (!Dir.writable && !DosShipped(DirectoryFileName)) Dir.file = DosOpenRead(DirectoryFileName);
   return Dir.file != DosNoHandle;
 }
 

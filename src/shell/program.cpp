@@ -21,6 +21,7 @@
 #include "platform/bus/interrupts.h"
 #include "platform/bios/keyboard.h"
 #include "platform/dos/console.h"
+#include "platform/dos/files.h"
 #include "platform/host/host.h"
 #include "platform/video/video.h"
 #include "retrieval/address_file.h"
@@ -84,6 +85,16 @@ void ShowStartupPage(const uint8_t* stored, int length) {
   BiosReadKey();
 }
 
+// A page file named on the command line is shown as entry C shows one.
+void ViewCommandLineFile() {
+  PageFile file;
+  if (!StartPageFile(file, DosOpenHostFile(CommandLineFile()))) {
+    ShowStatus(Cp437("Pas de fichier à ce nom !"));
+    return;
+  }
+  ViewPages(file);
+}
+
 void StartUp() {
   StartupTextMode = BiosGetMode();
   SerialInit();
@@ -97,10 +108,14 @@ void StartUp() {
   ClearPage();
   ShowStatus("J'initialise le modem !!!");
   ModemInitialise();
-  ShowStartupPage(StartupPage1, StartupPage1Length);
-  ShowStartupPage(StartupPage2, StartupPage2Length);
-  PageBufferCount = 0;
-  ClearPage();
+  if (CommandLineFile().empty()) {
+    ShowStartupPage(StartupPage1, StartupPage1Length);
+    ShowStartupPage(StartupPage2, StartupPage2Length);
+    PageBufferCount = 0;
+    ClearPage();
+  } else {
+    ViewCommandLineFile();
+  }
   ShowStatus("Emulation , tapez [ESC] pour le menu.");
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/default_config.h"
+#include "support/dump_text.h"
 #include "support/run_program.h"
 
 namespace {
@@ -70,6 +71,35 @@ TEST(Program, AWindowWithoutADisplayIsRefusedClearly) {
       20);
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.err.find("window"), std::string::npos) << run.err;
+}
+
+// korvane FILE: the pages of a file named on the command line, from any
+// folder, in consultation's viewer instead of the start-up pages; Esc leaves
+// it for emulation with the page on screen.
+TEST(Program, AFileNamedOnTheCommandLineOpensInThePageViewer) {
+  TempDir dir(false), elsewhere(false);
+  const std::string pages = elsewhere.file("two pages.vdt");
+  WriteWholeFile(pages, "\x0C\x1F\x41\x41Premiere page\x0C\x1F\x41\x41Seconde page");
+  ProgramRun run = RunKorvane(dir.path(), "{idle}{dump first.json}A{idle}{dump second.json}{Esc}P", {pages});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  // The first page is under the viewer's menu; the last one ends the viewer.
+  EXPECT_EQ(DumpRows(dir.file("first.json"))[1], "Premiere page");
+  EXPECT_NE(DumpDisplay(dir.file("first.json"))[3].find("Page Suivante"), std::string::npos);
+  EXPECT_EQ(DumpRows(dir.file("second.json"))[1], "Seconde page");
+  EXPECT_EQ(DumpDisplay(dir.file("second.json"))[3].find("Page Suivante"), std::string::npos);
+
+  run = RunKorvane(dir.path(), "{idle}{Esc}{idle}{dump left.json}{Esc}P", {pages});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::string> shown = DumpDisplay(dir.file("left.json"));
+  EXPECT_EQ(shown[3].find("Page Suivante"), std::string::npos) << "still in the viewer";
+  EXPECT_NE(shown[0].find("Emulation"), std::string::npos) << shown[0];
+  EXPECT_EQ(DumpRows(dir.file("left.json"))[1], "Premiere page");
+
+  for (const std::string& bad : {elsewhere.file("missing.vdt"), elsewhere.path()}) {
+    run = RunKorvane(dir.path(), "", {bad});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("cannot read the file " + bad), std::string::npos) << run.err;
+  }
 }
 
 }  // namespace

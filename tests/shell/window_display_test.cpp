@@ -9,12 +9,16 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "shell/line_peers.h"
 #include "support/run_program.h"
 #include "support/xvfb.h"
+// Last: Xlib's macros (None, Status) would rename what the headers above declare.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -70,6 +74,76 @@ TEST(WindowDisplayTest, AProgramWhoseXServerGoesAwayEndsWithItsFarewell) {
     EXPECT_NE(out.find("Merci d'avoir utilis\xC3\xA9 Korvane"), std::string::npos) << out;
     EXPECT_EQ(TextRows(ReadWholeFile(dir.file("end.json"))).size(), 25u);
   }
+}
+
+// What a window manager sends when the user closes a window: WM_DELETE_WINDOW
+// to each top-level window named Korvane. False when there is none.
+bool CloseKorvaneWindows(const std::string& display) {
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) return false;
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  bool sent = false;
+  XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count);
+  const Atom protocols = XInternAtom(x, "WM_PROTOCOLS", False);
+  const Atom deleteWindow = XInternAtom(x, "WM_DELETE_WINDOW", False);
+  for (unsigned i = 0; i < count; ++i) {
+    char* name = nullptr;
+    if (!XFetchName(x, children[i], &name) || !name) continue;
+    const bool ours = std::string(name).rfind("Korvane", 0) == 0;
+    XFree(name);
+    if (!ours) continue;
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = children[i];
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(deleteWindow);
+    event.xclient.data.l[1] = CurrentTime;
+    sent = XSendEvent(x, children[i], False, NoEventMask, &event) != 0 || sent;
+  }
+  if (children) XFree(children);
+  XCloseDisplay(x);
+  return sent;
+}
+
+TEST(WindowDisplayTest, ClosingTheWindowHangsUpAndSaysFarewell) {
+  if (!ToolInstalled("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps installs it)";
+  Xvfb x;
+  ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+  TempDir dir(false);
+  WriteConfig(dir);
+  CopyShipped(dir, "M1B.MOD");
+  WriteWholeFile(dir.file(".keys"), "{Enter}{Enter}{idle}{dump ready.json}");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(127);
+    setenv("DISPLAY", x.Display().c_str(), 1);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", ((asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0").c_str(), 1);
+    const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, STDOUT_FILENO);
+    dup2(out, STDERR_FILENO);
+    execl(KORVANE_BINARY, KORVANE_BINARY, "--video", "window", "--keys", ".keys", "--trace", "trace.txt",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_TRUE(WaitFor([&] { return access(dir.file("ready.json").c_str(), F_OK) == 0; })) << "not in emulation";
+  EXPECT_TRUE(CloseKorvaneWindows(x.Display())) << "no window to close";
+  int status = 0;
+  const bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  ASSERT_TRUE(ended) << "the program goes on with its window closed";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(ReadWholeFile(dir.file("out.txt")).find("Merci d'avoir utilis\xC3\xA9 Korvane"), std::string::npos);
+  // The modem file's "Deconnecte" hangs up the Minitel used as modem.
+  const std::string trace = ReadWholeFile(dir.file("trace.txt"));
+  ASSERT_GE(trace.size(), 11u);
+  EXPECT_EQ(trace.substr(trace.size() - 11), "> 1B 39 67\n") << trace;
 }
 
 }  // namespace

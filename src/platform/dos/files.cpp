@@ -11,6 +11,7 @@
 
 #include "platform/bios/keyboard.h"
 #include "platform/dos/directories.h"
+#include "platform/dos/shipped_files.h"
 
 namespace {
 
@@ -27,8 +28,7 @@ std::unordered_set<int>& OpenHandles() {
 
 bool IsOpen(DosHandle handle) { return OpenHandles().count(handle) != 0; }
 
-DosHandle OpenHost(const std::string& name, int flags) {
-  std::string host = DosHostPath(name);
+DosHandle OpenHostPath(const std::string& host, int flags) {
   if (host.empty()) return DosNoHandle;
   int fd;
   do {
@@ -42,6 +42,11 @@ DosHandle OpenHost(const std::string& name, int flags) {
   }
   OpenHandles().insert(fd);
   return fd;
+}
+
+// A file only read may be a shipped one; a file written is always in C:\.
+DosHandle OpenHost(const std::string& name, int flags) {
+  return OpenHostPath(flags == O_RDONLY ? DosReadPath(name) : DosHostPath(name), flags);
 }
 
 bool IsRegularFile(const std::string& host) {
@@ -101,6 +106,7 @@ bool CutTextEnd(DosHandle handle) {
 
 DosHandle DosOpenRead(const std::string& name) { return OpenHost(name, O_RDONLY); }
 DosHandle DosOpenReadWrite(const std::string& name) { return OpenHost(name, O_RDWR); }
+DosHandle DosOpenHostFile(const std::string& hostPath) { return OpenHostPath(hostPath, O_RDONLY); }
 DosHandle DosCreate(const std::string& name) { return OpenHost(name, O_RDWR | O_CREAT | O_TRUNC); }
 
 DosHandle DosAppend(const std::string& name) {

@@ -11,6 +11,9 @@ constexpr DosHandle DosNoHandle = -1;
 
 DosHandle DosOpenRead(const std::string& name);
 DosHandle DosOpenReadWrite(const std::string& name);
+// A host file the user named outside the program (its command line), for
+// reading, wherever it lies.
+DosHandle DosOpenHostFile(const std::string& hostPath);
 DosHandle DosCreate(const std::string& name);  // create or truncate
 DosHandle DosAppend(const std::string& name);  // open for writing at the end, create if missing
 bool DosClose(DosHandle handle);

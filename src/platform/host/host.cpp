@@ -17,6 +17,7 @@
 #include "platform/dos/console.h"
 #include "platform/dos/printer.h"
 #include "platform/dos/programs.h"
+#include "platform/dos/shipped_files.h"
 #include "platform/host/automation.h"
 #include "platform/host/host_state.h"
 #include "platform/host/lines/endpoints.h"
@@ -34,8 +35,8 @@ ScreenDumpWriter ScreenDump = nullptr;
 
 namespace {
 
-// The numbers of today's services, shipped beside the program: used when
-// no phonebook is named.
+// The numbers of today's services, shipped with the program: used when no
+// phonebook is named.
 constexpr char ShippedPhonebook[] = "KORVANE.PHN";
 
 PlatformOptions options;
@@ -99,6 +100,65 @@ void CatchEndSignals() {
   for (int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
 }
 
+// Installed, the shipped files lie in share/korvane beside bin/; empty when
+// the program runs from its build folder.
+std::filesystem::path ShippedFolder() {
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  const std::filesystem::path shipped = (exe.parent_path() / KORVANE_SHARE_FROM_BIN).lexically_normal();
+  return std::filesystem::is_directory(shipped, error) ? shipped : std::filesystem::path();
+}
+
+// What the command line names is where the shell was, whatever folder the
+// program then works in.
+void MakeAbsolute(std::string& path) {
+  std::error_code error;
+  if (!path.empty()) path = std::filesystem::absolute(path, error).string();
+}
+
+// $XDG_DATA_HOME/korvane (~/.local/share/korvane), created and given the
+// shipped files at the first start; the program then works there.
+bool EnterDataHome(const std::filesystem::path& shipped, std::string& error) {
+  const PlatformOptions defaults;
+  for (std::string* path : {&options.keys, &options.snapshot, &options.screenDump, &options.trace,
+                            &options.phonebook, &options.file})
+    MakeAbsolute(*path);
+  if (options.lpt1 != defaults.lpt1 && options.lpt1.rfind('|', 0) != 0) MakeAbsolute(options.lpt1);
+  std::filesystem::path base;
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (dataHome && dataHome[0] == '/') {  // a relative value is to be ignored
+    base = dataHome;
+  } else if (home && home[0]) {
+    base = std::filesystem::path(home) / ".local/share";
+  } else {
+    error = "neither XDG_DATA_HOME nor HOME is set";
+    return false;
+  }
+  const std::filesystem::path folder = base / "korvane";
+  std::error_code fault;
+  if (!std::filesystem::is_directory(folder, fault)) {
+    if (!std::filesystem::create_directories(folder, fault)) {
+      error = "cannot create " + folder.string() + ": " + fault.message();
+      return false;
+    }
+    // The copies are the user's to change: the installed files are read-only.
+    const auto writable = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+    if (!shipped.empty())
+      for (const auto& entry : std::filesystem::directory_iterator(shipped, fault)) {
+        const std::filesystem::path copy = folder / entry.path().filename();
+        if (!entry.is_regular_file(fault) || !std::filesystem::copy_file(entry.path(), copy, fault)) continue;
+        std::filesystem::permissions(copy, writable, std::filesystem::perm_options::add, fault);
+      }
+  }
+  if (::chdir(folder.c_str()) != 0) {
+    error = "cannot work in " + folder.string();
+    return false;
+  }
+  return true;
+}
+
 bool HaveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
 bool HaveTerminal() { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
@@ -112,6 +172,8 @@ std::string DefaultVideo() {
 
 void SetScreenDumpWriter(ScreenDumpWriter writer) { ScreenDump = writer; }
 
+const std::string& CommandLineFile() { return options.file; }
+
 void HostNotice(const std::string& message) {
   std::fprintf(stderr, "korvane: %s\n", message.c_str());
   WindowSetTitle("Korvane - " + message);
@@ -122,12 +184,19 @@ bool PlatformStart(int argc, char** argv, int& exitCode) {
   std::string error;
   exitCode = 2;
   if (!ParsePlatformOptions(argc, argv, options, error)) {
-    if (error.empty()) {
-      std::fputs(PlatformUsage, stdout);
-      exitCode = 0;
-    } else {
-      std::fprintf(stderr, "korvane: %s\n%s", error.c_str(), PlatformUsage);
-    }
+    std::fprintf(stderr, "korvane: %s\nTry 'korvane --help' for the options.\n", error.c_str());
+    return false;
+  }
+  const std::filesystem::path shipped = ShippedFolder();
+  if (options.dataHome && !EnterDataHome(shipped, error)) {
+    std::fprintf(stderr, "korvane: %s\n", error.c_str());
+    return false;
+  }
+  DosSetShippedFolder(shipped.string());
+  std::error_code fault;
+  if (!options.file.empty() &&
+      (!std::filesystem::is_regular_file(options.file, fault) || ::access(options.file.c_str(), R_OK) != 0)) {
+    std::fprintf(stderr, "korvane: cannot read the file %s\n", options.file.c_str());
     return false;
   }
   std::vector<KeyScriptItem> items;
@@ -160,7 +229,8 @@ bool PlatformStart(int argc, char** argv, int& exitCode) {
     }
   }
   std::string phonebook = options.phonebook;
-  if (phonebook.empty() && std::filesystem::exists(ShippedPhonebook)) phonebook = ShippedPhonebook;
+  if (phonebook.empty() && std::filesystem::exists(DosReadPath(ShippedPhonebook)))
+    phonebook = DosReadPath(ShippedPhonebook);
   if (!phonebook.empty() && !LoadPhonebook(phonebook, error)) {
     std::fprintf(stderr, "korvane: phonebook %s: %s\n", phonebook.c_str(), error.c_str());
     return false;

@@ -28,30 +28,30 @@ bool ParseLook(const std::string& value, Monitor& monitor, bool& drawnPicture, s
   }
 }
 
-const char* const PlatformUsage =
-    "usage: korvane [--video window|headless|terminal] [--com1..--com4 ENDPOINT] [--phonebook FILE]\n"
-    "               [--lpt1 FILE|'|COMMAND'] [--keys FILE] [--snapshot FILE]\n"
-    "               [--screen-dump FILE] [--trace FILE] [--clock real|virtual]\n"
-    "               [--look colour|grey|pc|minitel[,...]] [--scale N] [--key-strip on|off]\n";
-
 bool ParsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string name = argv[i];
     std::string value;
+    bool missing = false;  // said once the option is known to be one
     if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
       value = name.substr(eq + 1);
       name = name.substr(0, eq);
-    } else if (name.rfind("--", 0) == 0 && name != "--help") {
-      if (i + 1 >= argc) {
-        error = "option " + name + " needs a value";
+    } else if (name == "--data-home") {
+      options.dataHome = true;
+      continue;
+    } else if (name.rfind("--", 0) != 0) {
+      if (!options.file.empty()) {
+        error = "one file only, not '" + options.file + "' and '" + name + "'";
         return false;
       }
+      options.file = name;
+      continue;
+    } else if (i + 1 < argc) {
       value = argv[++i];
+    } else {
+      missing = true;
     }
-    if (name == "--help") {
-      error = "";
-      return false;
-    } else if (name == "--video") {
+    if (name == "--video") {
       if (value != "window" && value != "headless" && value != "terminal") {
         error = "--video must be window, headless or terminal, not '" + value + "'";
         return false;
@@ -97,7 +97,7 @@ bool ParsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
       error = "unknown option '" + name + "'";
       return false;
     }
-    if (value.empty() && name != "--lpt1") {
+    if (missing || (value.empty() && name != "--lpt1")) {
       error = "option " + name + " needs a value";
       return false;
     }

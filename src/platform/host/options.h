@@ -19,6 +19,8 @@ struct PlatformOptions {
   bool drawnPicture = false;  // the Minitel's picture in place of the PC's (video.h)
   int scale = 3;                 // the window's first size: 320 x 240 times this
   bool keyStrip = true;  // the window's strip of keys below the picture
+  bool dataHome = false;  // work in $XDG_DATA_HOME/korvane rather than the current folder
+  std::string file;       // a file named on the command line, for the program to open
 };
 
 // False with a message naming the fault (unknown option, missing or bad value).
@@ -28,4 +30,3 @@ bool ParsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
 // minitel (the picture), each at most once; what is not said stays as it was.
 bool ParseLook(const std::string& value, Monitor& monitor, bool& drawnPicture, std::string& error);
 
-extern const char* const PlatformUsage;

@@ -13,7 +13,6 @@
 #include "platform/bios/clock.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/mouse.h"
-#include "platform/bus/exit_routines.h"
 #include "platform/bus/interrupts.h"
 #include "platform/dos/console.h"
 #include "platform/host/lines/line_wait.h"
@@ -133,8 +132,9 @@ bool WindowKey(const SDL_Keysym& keysym) {
 
 bool PutOnClipboard(const std::string& utf8) { return !displayGone && SDL_SetClipboardText(utf8.c_str()) == 0; }
 
-// As when a closed terminal sends SIGHUP: the program ends its own way,
-// its files closed and its farewell written.
+// As when a closed terminal sends SIGHUP (and as closing the window does):
+// the program ends its own way, its line hung up, its files closed and its
+// farewell written.
 void DisplayGone() {
   displayGone = true;
   RequestBreak();
@@ -142,7 +142,7 @@ void DisplayGone() {
 
 void Handle(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT: TerminateProgram(0);
+    case SDL_QUIT: RequestBreak(); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: MouseButton(event.button); break;
     case SDL_KEYDOWN:

@@ -106,6 +106,11 @@ TEST(PlatformOptionsTest, DefaultsAndValues) {
   EXPECT_EQ(options.com[0], "loop");
   EXPECT_EQ(options.clock, "virtual");
   EXPECT_EQ(options.keys, "k.txt");
+  EXPECT_FALSE(options.dataHome);
+  ASSERT_TRUE(Parse({"--data-home", "page.vdt", "--video", "headless"}, options, error));
+  EXPECT_TRUE(options.dataHome);
+  EXPECT_EQ(options.file, "page.vdt");
+  EXPECT_EQ(options.video, "headless");
 }
 
 TEST(PlatformOptionsTest, BadCommandLinesAreNamed) {
@@ -114,7 +119,8 @@ TEST(PlatformOptionsTest, BadCommandLinesAreNamed) {
     const char* named;
   } cases[] = {
       {{"--colour", "x"}, "--colour"}, {{"--keys"}, "--keys"},   {{"--video", "tv"}, "tv"},
-      {{"--clock", "fast"}, "fast"},   {{"--com5", "loop"}, "--com5"}, {{"stray"}, "stray"},
+      {{"--clock", "fast"}, "fast"},   {{"--com5", "loop"}, "--com5"}, {{"a.vdt", "b.vdt"}, "b.vdt"},
+      {{"--bogus"}, "unknown option '--bogus'"},
   };
   for (Case& c : cases) {
     PlatformOptions options;

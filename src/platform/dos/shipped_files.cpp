@@ -1,0 +1,44 @@
+#include "platform/dos/shipped_files.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/dos/directories.h"
+
+namespace {
+
+std::string shippedFolder;
+
+// Only a file of C:\ itself has a shipped copy: "C:\NAME".
+bool InRoot(const std::string& name) {
+  const std::string expanded = DosExpandPath(name);
+  return std::count(expanded.begin(), expanded.end(), '\\') == 1 && expanded.back() != '\\';
+}
+
+std::string ShippedPath(const std::string& name) {
+  if (shippedFolder.empty() || !InRoot(name)) return "";
+  std::string directory, base, extension;
+  DosSplitPath(DosExpandPath(name), directory, base, extension);
+  const std::string wanted = base + extension;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(shippedFolder, error))
+    if (::strcasecmp(entry.path().filename().c_str(), wanted.c_str()) == 0 && entry.is_regular_file(error))
+      return entry.path().string();
+  return "";
+}
+
+}  // namespace
+
+void DosSetShippedFolder(const std::string& hostFolder) { shippedFolder = hostFolder; }
+
+std::string DosReadPath(const std::string& name) {
+  const std::string host = DosHostPath(name);
+  if (host.empty() || ::access(host.c_str(), F_OK) == 0) return host;
+  const std::string shipped = ShippedPath(name);
+  return shipped.empty() ? host : shipped;
+}
+
+bool DosShipped(const std::string& name) { return DosReadPath(name) != DosHostPath(name); }
