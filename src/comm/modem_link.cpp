@@ -1,11 +1,15 @@
 #include "comm/modem_link.h"
 
+#include <algorithm>
+
 #include "capture/capture_state.h"
 #include "comm/serial_driver.h"
 #include "keys/key_string.h"
 #include "platform/bios/clock.h"
 #include "platform/bios/keyboard.h"
 #include "platform/dos/files.h"
+#include "platform/serial/line.h"
+#include "platform/serial/uart8250.h"
 #include "shell/config.h"
 #include "videotex/decoder.h"
 #include "videotex/screen_model.h"
@@ -120,6 +124,17 @@ void LinkSendString(const ShortString& s) {
       BlinkTick();
     }
   }
+}
+
+bool LinkConnectionFlag(const char* flag) {
+  if (!ValidConfiguredPort()) return false;
+  for (int i = 0; i < UartCount; ++i) {
+    const LineEndpoint* endpoint = UartEndpoint(i);
+    if (UartBase[i] != Config.portBase[Config.port] || !endpoint) continue;
+    const std::vector<std::string>& flags = endpoint->ConnectionFlags();
+    return std::find(flags.begin(), flags.end(), flag) != flags.end();
+  }
+  return false;
 }
 
 uint8_t LinkReceiveByte() {

@@ -40,6 +40,9 @@ uint8_t LinkReceiveByte();
 void RecordReceivedByte(uint8_t b);
 // Takes every waiting byte without filing it.
 void LinkDiscardWaiting();
+// Whether the connection under way on the line carries this flag of its
+// settings (RegisterConnectionFlag); false when there is none.
+bool LinkConnectionFlag(const char* flag);
 
 void MinitelConnect();
 void MinitelDisconnect();

@@ -21,6 +21,7 @@
 #include "platform/bios/keyboard.h"
 #include "platform/dos/console.h"
 #include "platform/host/host.h"
+#include "platform/host/lines/endpoints.h"
 #include "platform/video/video.h"
 #include "retrieval/address_file.h"
 #include "retrieval/retrieval.h"
@@ -40,6 +41,7 @@
 #include "videotex/key_translation.h"
 #include "videotex/screen_dump.h"
 #include "videotex/screen_model.h"
+#include "videotex/scroll_flag.h"
 
 namespace {
 
@@ -192,6 +194,7 @@ int KorvaneMain(int argc, char** argv) {
     else
       platformArgs.push_back(argv[i]);
   }
+  RegisterConnectionFlag(ScrollFlag);
   int exitCode = 0;
   if (!PlatformStart(static_cast<int>(platformArgs.size()), platformArgs.data(), exitCode)) return exitCode;
   SetScreenDumpWriter(ScreenDumpJson);
