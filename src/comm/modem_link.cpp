@@ -13,6 +13,7 @@
 #include "shell/config.h"
 #include "videotex/decoder.h"
 #include "videotex/screen_model.h"
+#include "videotex/scroll_flag.h"
 
 uint8_t* PageBuffer = nullptr;
 uint16_t PageBufferCount = 0;
@@ -31,6 +32,19 @@ constexpr size_t ModemLineLength = 255;
 constexpr uint64_t TransmitGiveUpUs = 2'000'000;
 
 bool ValidConfiguredPort() { return Config.port >= 1 && Config.port <= SerialPortCount; }
+
+// Whether the connection under way on the line carries this flag of its
+// settings; false when there is none.
+bool ConnectionFlag(const char* flag) {
+  if (!ValidConfiguredPort()) return false;
+  for (int i = 0; i < UartCount; ++i) {
+    const LineEndpoint* endpoint = UartEndpoint(i);
+    if (UartBase[i] != Config.portBase[Config.port] || !endpoint) continue;
+    const std::vector<std::string>& flags = endpoint->ConnectionFlags();
+    return std::find(flags.begin(), flags.end(), flag) != flags.end();
+  }
+  return false;
+}
 
 void WaitTransmitted() {
   uint64_t giveUp = ProgramTimeUs() + TransmitGiveUpUs;
@@ -126,18 +140,8 @@ void LinkSendString(const ShortString& s) {
   }
 }
 
-bool LinkConnectionFlag(const char* flag) {
-  if (!ValidConfiguredPort()) return false;
-  for (int i = 0; i < UartCount; ++i) {
-    const LineEndpoint* endpoint = UartEndpoint(i);
-    if (UartBase[i] != Config.portBase[Config.port] || !endpoint) continue;
-    const std::vector<std::string>& flags = endpoint->ConnectionFlags();
-    return std::find(flags.begin(), flags.end(), flag) != flags.end();
-  }
-  return false;
-}
-
 uint8_t LinkReceiveByte() {
+  FollowConnection(ConnectionFlag(ScrollFlag));
   uint8_t b = SerialReceive(Config.port);
   RecordReceivedByte(b);
   return b;

@@ -36,13 +36,12 @@ void LinkSendRaw(const ShortString& s);
 // With sendPacing 75, waits charDelay ms after each byte and decodes the echo.
 void LinkSendString(const ShortString& s);
 // Takes a byte and files it; with nothing waiting it returns and files 0.
+// The decoder follows the settings of the connection it comes on
+// (FollowConnection).
 uint8_t LinkReceiveByte();
 void RecordReceivedByte(uint8_t b);
 // Takes every waiting byte without filing it.
 void LinkDiscardWaiting();
-// Whether the connection under way on the line carries this flag of its
-// settings (RegisterConnectionFlag); false when there is none.
-bool LinkConnectionFlag(const char* flag);
 
 void MinitelConnect();
 void MinitelDisconnect();

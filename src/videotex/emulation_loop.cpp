@@ -7,7 +7,6 @@
 #include "platform/bios/mouse.h"
 #include "shell/config.h"
 #include "videotex/decoder.h"
-#include "videotex/scroll_flag.h"
 #include "videotex/screen_model.h"
 
 bool ReceptionPaused = false;
@@ -20,7 +19,6 @@ int pendingScanCode = -1;  // the second byte of an extended key
 // unsignedRule it also ends as soon as more are waiting than at its start.
 void DecodeBatch(bool unsignedRule) {
   if (ReceptionPaused || LinkBytesWaiting() == 0) return;
-  FollowConnection(LinkConnectionFlag(ScrollFlag));
   uint16_t start = LinkBytesWaiting();
   for (;;) {
     DecodeByte(LinkReceiveByte());
