@@ -110,7 +110,7 @@ bool ParseEndpointSettings(const std::string& endpoint, const std::vector<std::s
         return false;
       }
       if (!ParsePing(word.substr(5), settings.pingSeconds)) {
-        error = "the setting \"" + word + "\" needs a number of seconds from 1 to 86400";
+        error = "the setting \"" + word + "\" needs a number of seconds from 1 to " + std::to_string(MaxPingSeconds);
         return false;
       }
     } else if (ConnectionFlagNames().count(word) != 0) {
