@@ -3,7 +3,6 @@
 // assumes the scroll mode, settings that are not known.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <initializer_list>
 #include <thread>
 
@@ -24,11 +23,7 @@ std::string Bytes(std::initializer_list<int> bytes) {
 constexpr int Iac = 255, Do = 253, Will = 251, Sb = 250, Se = 240, Nop = 241;
 constexpr int Echo = 1, Sga = 3, Ttype = 24;
 
-std::string Numbered(int n) {
-  char text[16];
-  std::snprintf(text, sizeof text, "Ligne %02d", n);
-  return text;
-}
+std::string Numbered(int n) { return (n < 10 ? "Ligne 0" : "Ligne ") + std::to_string(n); }
 
 class ServiceSettingsTest : public ::testing::Test {
  protected:

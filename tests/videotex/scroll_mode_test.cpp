@@ -3,7 +3,6 @@
 // attributes; without it the cursor wraps round the page and the mode's
 // sequences do nothing.
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "platform/video/cell_text.h"
@@ -15,11 +14,7 @@ using ScrollModeTest = VideotexTest;
 
 const std::string ScrollOn = ESC + "\x3A\x69\x43", ScrollOff = ESC + "\x3A\x6A\x43", Reset = ESC + "\x39\x7F";
 
-std::string Numbered(int n) {
-  char text[16];
-  std::snprintf(text, sizeof text, "Ligne %02d", n);
-  return text;
-}
+std::string Numbered(int n) { return (n < 10 ? "Ligne 0" : "Ligne ") + std::to_string(n); }
 
 // The first count characters of row, a cleared cell as a blank.
 std::string Shown(int row, size_t count) {
