@@ -140,8 +140,10 @@ void LinkSendString(const ShortString& s) {
   }
 }
 
+void LinkFollowConnection() { FollowConnection(ConnectionFlag(ScrollFlag)); }
+
 uint8_t LinkReceiveByte() {
-  FollowConnection(ConnectionFlag(ScrollFlag));
+  LinkFollowConnection();
   uint8_t b = SerialReceive(Config.port);
   RecordReceivedByte(b);
   return b;
