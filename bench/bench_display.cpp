@@ -1,4 +1,5 @@
-// Full redraws of the page and scan-outs of a frame, per display kind.
+// Full redraws of the page, the page scrolled by a row, and scan-outs of a
+// frame, per display kind.
 #include <benchmark/benchmark.h>
 
 #include "display/display_driver.h"
@@ -52,6 +53,23 @@ void BM_RedrawScreen(benchmark::State& state) {
   state.SetLabel("cells");
 }
 
+// Lines of 40 characters from the foot of the page on: in scroll mode
+// (argument 1) each moves the page up, every cell changing; without it (0)
+// they go round the page. At 9600 bit/s a service sends up to 24 such lines
+// a second.
+void BM_FullLines(benchmark::State& state) {
+  Setup(static_cast<uint8_t>(state.range(0)), static_cast<uint8_t>(state.range(1)));
+  FollowConnection(state.range(2) != 0);
+  for (uint8_t b : {0x1F, 0x58, 0x41}) DecodeByte(b);  // row 24, column 1
+  int n = 0;
+  for (auto _ : state) {
+    for (int col = 0; col < 40; ++col) DecodeByte(static_cast<uint8_t>(0x21 + (n + col) % 90));
+    ++n;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel("lines");
+}
+
 void BM_ScanOut(benchmark::State& state) {
   Setup(static_cast<uint8_t>(state.range(0)), static_cast<uint8_t>(state.range(1)));
   RgbImage image;
@@ -70,5 +88,10 @@ void Kinds(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BM_RedrawScreen)->Apply(Kinds);
+BENCHMARK(BM_FullLines)->Apply([](benchmark::internal::Benchmark* b) {
+  for (int kind : {DisplayCga, DisplayEga, DisplayTexte, DisplayAmstrad})
+    for (int scroll : {0, 1}) b->Args({kind, 40, scroll});
+  b->ArgNames({"kind", "columns", "scroll"});
+});
 BENCHMARK(BM_ScanOut)->Apply(Kinds);
 BENCHMARK_MAIN();

@@ -1,6 +1,6 @@
-// Any phonebook loads without fault, and any text, as a WebSocket address,
-// is taken apart or refused: each input is written as KORVANE.PHN and
-// read, and each of its lines parsed as an address.
+// Any phonebook loads without fault, and any text, as a WebSocket address
+// or a port's endpoint option, is taken apart or refused: each input is
+// written as KORVANE.PHN and read, and each of its lines parsed both ways.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -12,6 +12,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   EnterScratchFolder("phonebook");
+  RegisterConnectionFlag("scroll");
   return 0;
 }
 
@@ -22,6 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PhonebookLookup("3615001");
   std::istringstream lines(std::string(reinterpret_cast<const char*>(data), size));
   WebSocketAddress address;
-  for (std::string line; std::getline(lines, line);) ParseWebSocketAddress(line, address, error);
+  std::string endpoint;
+  EndpointSettings settings;
+  for (std::string line; std::getline(lines, line);) {
+    ParseWebSocketAddress(line, address, error);
+    ParseEndpointOption(line, endpoint, settings, error);
+  }
   return 0;
 }

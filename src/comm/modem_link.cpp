@@ -1,14 +1,19 @@
 #include "comm/modem_link.h"
 
+#include <algorithm>
+
 #include "capture/capture_state.h"
 #include "comm/serial_driver.h"
 #include "keys/key_string.h"
 #include "platform/bios/clock.h"
 #include "platform/bios/keyboard.h"
 #include "platform/dos/files.h"
+#include "platform/serial/line.h"
+#include "platform/serial/uart8250.h"
 #include "shell/config.h"
 #include "videotex/decoder.h"
 #include "videotex/screen_model.h"
+#include "videotex/scroll_flag.h"
 
 uint8_t* PageBuffer = nullptr;
 uint16_t PageBufferCount = 0;
@@ -27,6 +32,19 @@ constexpr size_t ModemLineLength = 255;
 constexpr uint64_t TransmitGiveUpUs = 2'000'000;
 
 bool ValidConfiguredPort() { return Config.port >= 1 && Config.port <= SerialPortCount; }
+
+// Whether the connection under way on the line carries this flag of its
+// settings; false when there is none.
+bool ConnectionFlag(const char* flag) {
+  if (!ValidConfiguredPort()) return false;
+  for (int i = 0; i < UartCount; ++i) {
+    const LineEndpoint* endpoint = UartEndpoint(i);
+    if (UartBase[i] != Config.portBase[Config.port] || !endpoint) continue;
+    const std::vector<std::string>& flags = endpoint->ConnectionFlags();
+    return std::find(flags.begin(), flags.end(), flag) != flags.end();
+  }
+  return false;
+}
 
 void WaitTransmitted() {
   uint64_t giveUp = ProgramTimeUs() + TransmitGiveUpUs;
@@ -122,7 +140,10 @@ void LinkSendString(const ShortString& s) {
   }
 }
 
+void LinkFollowConnection() { FollowConnection(ConnectionFlag(ScrollFlag)); }
+
 uint8_t LinkReceiveByte() {
+  LinkFollowConnection();
   uint8_t b = SerialReceive(Config.port);
   RecordReceivedByte(b);
   return b;

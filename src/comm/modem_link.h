@@ -36,7 +36,11 @@ void LinkSendRaw(const ShortString& s);
 // With sendPacing 75, waits charDelay ms after each byte and decodes the echo.
 void LinkSendString(const ShortString& s);
 // Takes a byte and files it; with nothing waiting it returns and files 0.
+// The decoder follows the settings of the connection it comes on.
 uint8_t LinkReceiveByte();
+// The decoder takes the settings of the connection under way, none when
+// there is none (FollowConnection).
+void LinkFollowConnection();
 void RecordReceivedByte(uint8_t b);
 // Takes every waiting byte without filing it.
 void LinkDiscardWaiting();

@@ -23,6 +23,7 @@
 #include "platform/dos/console.h"
 #include "platform/dos/files.h"
 #include "platform/host/host.h"
+#include "platform/host/lines/endpoints.h"
 #include "platform/video/video.h"
 #include "retrieval/address_file.h"
 #include "retrieval/retrieval.h"
@@ -42,6 +43,7 @@
 #include "videotex/key_translation.h"
 #include "videotex/screen_dump.h"
 #include "videotex/screen_model.h"
+#include "videotex/scroll_flag.h"
 
 namespace {
 
@@ -208,6 +210,7 @@ int KorvaneMain(int argc, char** argv) {
     else
       platformArgs.push_back(argv[i]);
   }
+  RegisterConnectionFlag(ScrollFlag);
   int exitCode = 0;
   if (!PlatformStart(static_cast<int>(platformArgs.size()), platformArgs.data(), exitCode)) return exitCode;
   SetScreenDumpWriter(ScreenDumpJson);

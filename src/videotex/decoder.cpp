@@ -9,6 +9,7 @@
 
 ShortString PendingSequence;
 bool DrcsDownload = false;
+bool ScrollSequencesOn = false;
 void (*IdentificationRequest)() = nullptr;
 
 namespace {
@@ -130,39 +131,57 @@ void ResetSize() {
   Screen.attributes.underline = false;
 }
 
+// A move down from row 24 or up from row 1: round the page, or in scroll
+// mode the page moves under the cursor.
+void RowDown() {
+  uint8_t& row = Screen.cursorRow;
+  if (row != LastRow)
+    ++row;
+  else if (Screen.scrollMode)
+    ScrollPage(1);
+  else
+    row = 1;
+}
+
+void RowUp() {
+  uint8_t& row = Screen.cursorRow;
+  if (row != 1)
+    --row;
+  else if (Screen.scrollMode)
+    ScrollPage(-1);
+  else
+    row = LastRow;
+}
+
 void Backspace() {
   uint8_t& column = Screen.cursorColumn;
-  uint8_t& row = Screen.cursorRow;
   if (column > 0) {
     --column;
-  } else if (row > 0) {
+  } else if (Screen.cursorRow > 0) {
     column = LastColumn;
-    row = row == 1 ? LastRow : row - 1;
+    RowUp();
   }
 }
 
 void Tab() {
   uint8_t& column = Screen.cursorColumn;
-  uint8_t& row = Screen.cursorRow;
   if (column < LastColumn) {
     ++column;
-  } else if (row > 0) {
+  } else if (Screen.cursorRow > 0) {
     column = 0;
-    row = row == LastRow ? 1 : row + 1;
+    RowDown();
   }
 }
 
 void LineFeed() {
-  uint8_t& row = Screen.cursorRow;
-  if (row == 0)
+  if (Screen.cursorRow == 0)
     RestoreFromStatusRow();
   else
-    row = row == LastRow ? 1 : row + 1;
+    RowDown();
 }
 
 void LineUp() {
-  uint8_t& row = Screen.cursorRow;
-  if (row != 0) row = row == 1 ? LastRow : row - 1;
+  if (Screen.cursorRow != 0) RowUp();
 }
 
 void ExecuteControl(uint8_t b) {
@@ -212,6 +231,7 @@ void ContinueEscape(uint8_t b) {
       case 0x23: keep = b == 0x20; break;
       case 0x39:
         if (b == 0x7B && IdentificationRequest) IdentificationRequest();
+        if (b == 0x7F && ScrollSequencesOn) Screen.scrollMode = false;
         break;
       case 0x20:
       case 0x21:
@@ -243,7 +263,11 @@ void ContinueEscape(uint8_t b) {
         break;
       case 0x21:
       case 0x3B: keep = true; break;
-      default: break;  // ESC 0x20 x y, ESC 0x22 x y, ESC 0x3A x y
+      case 0x3A:
+        if (b == 0x43 && ScrollSequencesOn && (SequenceByte(2) == 0x69 || SequenceByte(2) == 0x6A))
+          Screen.scrollMode = SequenceByte(2) == 0x69;
+        break;
+      default: break;  // ESC 0x20 x y, ESC 0x22 x y, the other ESC 0x3A x y
     }
   }
   if (keep)
@@ -378,6 +402,12 @@ void ContinueSequence(uint8_t b) {
 }
 
 }  // namespace
+
+void FollowConnection(bool scroll) {
+  if (scroll == ScrollSequencesOn) return;
+  ScrollSequencesOn = scroll;
+  Screen.scrollMode = scroll;
+}
 
 void DecodeByte(uint8_t b) {
   EraseCursor();

@@ -15,4 +15,14 @@ extern bool DrcsDownload;
 // nothing happens while it is null.
 extern void (*IdentificationRequest)();
 
+// Whether the scroll-mode sequences are obeyed (ESC 0x3A 0x69 0x43 on,
+// ESC 0x3A 0x6A 0x43 off, the reset ESC 0x39 0x7F off): only for a service
+// that asks for them (FollowConnection). Otherwise they do nothing.
+extern bool ScrollSequencesOn;
+
+// Follows the connection under way: a service marked "scroll" has the
+// scroll-mode sequences obeyed and starts in scroll mode; when it ends, the
+// mode ends with it.
+void FollowConnection(bool scroll);
+
 void DecodeByte(uint8_t b);

@@ -80,6 +80,7 @@ void WaitForAnyKey() {
 void PlayBuffer() {
   uint16_t n = PageBufferCount;
   EraseCursor();  // the page is cleared under it: a cursor left drawn would stay behind
+  LinkFollowConnection();  // a page is played in the mode of the connection under way
   ClearPage();
   for (uint16_t i = 1; i <= n; ++i) {
     BlinkTick();

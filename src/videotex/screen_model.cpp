@@ -1,5 +1,7 @@
 #include "videotex/screen_model.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "display/display_driver.h"
@@ -52,7 +54,8 @@ uint32_t TicksSince(uint32_t stamp, uint32_t now) { return now >= stamp ? now - 
 void InvertCursorCell() { InvertCell(Screen.cursorColumn + 1, Screen.cursorRow + 1); }
 
 // Moves the cursor on after an enlarged character: rows step by `rows`, and
-// the page wraps to its first row that can hold the character's top.
+// the page wraps to its first row that can hold the character's top (in
+// scroll mode, it moves up to make room on row 24).
 void StepAfter(uint8_t width, uint8_t rows) {
   Screen.cursorColumn = static_cast<uint8_t>(Screen.cursorColumn + width);
   if (Screen.cursorColumn <= LastColumn) return;
@@ -61,8 +64,37 @@ void StepAfter(uint8_t width, uint8_t rows) {
     return;
   }
   Screen.cursorColumn = 0;
-  Screen.cursorRow = static_cast<uint8_t>(Screen.cursorRow + rows);
-  if (Screen.cursorRow > LastRow) Screen.cursorRow = rows;
+  const int row = Screen.cursorRow + rows;
+  if (row <= LastRow) {
+    Screen.cursorRow = static_cast<uint8_t>(row);
+  } else if (Screen.scrollMode) {
+    ScrollPage(row - LastRow);
+    Screen.cursorRow = LastRow;
+  } else {
+    Screen.cursorRow = rows;
+  }
+}
+
+// The half of an enlarged character left on row when the other half has
+// left the page, shown at single height.
+void MendCutRow(uint8_t row, bool upperHalves) {
+  for (ScreenCell& cell : Screen.cells[row]) {
+    switch (cell.size) {
+      case SizeHeightUpper:
+      case SizeHeightAnchor:
+        if (upperHalves == (cell.size == SizeHeightUpper)) cell.size = SizeNormal;
+        break;
+      case SizeDoubleUpperLeft:
+      case SizeDoubleAnchor:
+        if (upperHalves == (cell.size == SizeDoubleUpperLeft)) cell.size = SizeWidthAnchor;
+        break;
+      case SizeDoubleUpperRight:
+      case SizeDoubleLowerRight:
+        if (upperHalves == (cell.size == SizeDoubleUpperRight)) cell.size = SizeWidthRight;
+        break;
+      default: break;
+    }
+  }
 }
 
 void WriteMosaic(uint8_t column, uint8_t row) {
@@ -190,9 +222,11 @@ void ResetScreenModel() {
   Screen.ConcealOn = true;
   Screen.CursorShown = true;
   Screen.CursorDrawn = false;
+  Screen.scrollMode = false;
   Screen.cursorStamp = Screen.flashStamp = BiosTickCount();
   PendingSequence.clear();
   DrcsDownload = false;
+  ScrollSequencesOn = false;
   ClearDrcsShapes();
 }
 
@@ -262,6 +296,25 @@ void WriteChar() {
 }
 
 void AdvanceCursor() { StepAfter(1, 1); }
+
+void ScrollPage(int rows) {
+  if (rows == 0) return;
+  const int count = std::min(std::abs(rows), static_cast<int>(LastRow));
+  const bool up = rows > 0;
+  const auto copyRow = [](int from, int to) {
+    std::copy(Screen.cells[from], Screen.cells[from] + ScreenColumns, Screen.cells[to]);
+  };
+  const auto clearRow = [](int row) { std::fill(Screen.cells[row], Screen.cells[row] + ScreenColumns, ClearedCell); };
+  if (up) {
+    for (int row = 1; row <= LastRow; ++row) row + count <= LastRow ? copyRow(row + count, row) : clearRow(row);
+    MendCutRow(1, false);
+  } else {
+    for (int row = LastRow; row >= 1; --row) row - count >= 1 ? copyRow(row - count, row) : clearRow(row);
+    MendCutRow(LastRow, true);
+  }
+  for (uint8_t row = 1; row <= LastRow; ++row)
+    for (uint8_t column = 0; column <= LastColumn; ++column) DrawCell(column, row);
+}
 
 void ClearToEndOfRow(uint8_t column, uint8_t row) {
   const CurrentAttributes& a = Screen.attributes;

@@ -91,6 +91,9 @@ struct VideotexScreen {
   bool CursorDrawn;  // the cursor's cell is inverted on the display now
   uint32_t cursorStamp;  // BIOS ticks of the last cursor and flash toggles
   uint32_t flashStamp;
+  // Scroll mode: a move down from row 24 or up from row 1 moves the page
+  // (rows 1 to 24) instead of wrapping round it.
+  bool scrollMode;
 };
 
 extern VideotexScreen Screen;
@@ -105,6 +108,10 @@ void MoveCursor(uint8_t row, uint8_t column);
 void RestoreFromStatusRow();
 void WriteChar();  // attributes.lastChar at the cursor, then the cursor moves on
 void AdvanceCursor();
+// Moves rows 1 to 24 up (rows > 0) or down by rows; the rows that come in
+// are cleared. A character cut in two by the edge keeps its half on the page,
+// at single height.
+void ScrollPage(int rows);
 void ClearToEndOfRow(uint8_t column, uint8_t row);
 void CancelLine();  // CAN
 // Spreads the serial attributes of the cell at (column, row) along its row.

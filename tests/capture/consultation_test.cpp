@@ -2,6 +2,10 @@
 
 #include "capture/capture_fixture.h"
 #include "capture/page_capture.h"
+#include "platform/host/lines/endpoints.h"
+#include "platform/serial/uart8250.h"
+#include "shell/config.h"
+#include "videotex/emulation_loop.h"
 
 namespace {
 
@@ -113,6 +117,32 @@ TEST_F(Consultation, ConsultedPageCanBeSavedLikeAReceivedOne) {
   ViewVideotexFile();
   ASSERT_FALSE(WritePageFile("COPY.VDT", WriteReplace));
   EXPECT_EQ(Read("COPY.VDT"), Page2);
+}
+
+// A page is played in the mode of the connection under way: scrolled while
+// the line's service is marked scroll, round the page otherwise.
+TEST_F(Consultation, APagePlayedTakesTheScrollModeOfTheConnection) {
+  std::string page = "\x0C";
+  for (int n = 1; n <= 30; ++n) page += (n > 1 ? "\r\n" : "") + std::string(1, static_cast<char>('A' + n - 1));
+  Write("L.VDT", page);
+  int uart = 0;
+  while (UartBase[uart] != Config.portBase[Config.port]) ++uart;
+  RegisterConnectionFlag("scroll");
+  EndpointSettings scroll;
+  scroll.flags = {"scroll"};
+  for (bool marked : {true, false, true}) {
+    SCOPED_TRACE(marked ? "scroll" : "no setting");
+    std::string error;
+    UartPlug(uart, OpenEndpoint("loop", error, "COM2", marked ? scroll : EndpointSettings{}));
+    PageFile file;
+    ASSERT_TRUE(OpenPageFile(file, "L.VDT"));
+    ReadPage(file);
+    ClosePageFile(file);
+    PlayBuffer();
+    EXPECT_EQ(Screen.cells[1][0].ch, marked ? 'A' + 6 : 'A' + 24);
+    EXPECT_EQ(Screen.cells[24][0].ch, marked ? 'A' + 29 : 'A' + 23);
+  }
+  UartPlug(uart, nullptr);
 }
 
 }  // namespace

@@ -17,9 +17,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 struct WebSocketMessage {
   bool text = false;
@@ -39,6 +41,7 @@ class WebSocketPeer {
   // Whether the client's last close was a clean one (a close frame).
   bool closedCleanly = false;
   int pongs = 0;
+  std::vector<std::chrono::steady_clock::time_point> pings;  // when each of the client's came
   std::string host, target, subprotocol;
 };
 
@@ -82,6 +85,7 @@ class WebSocketServer {
     explicit Peer(Stream&& stream) : ws_(std::move(stream)) {
       ws_.control_callback([this](boost::beast::websocket::frame_type kind, boost::beast::string_view) {
         if (kind == boost::beast::websocket::frame_type::pong) ++pongs;
+        if (kind == boost::beast::websocket::frame_type::ping) pings.push_back(std::chrono::steady_clock::now());
       });
     }
     bool Accept() {

@@ -77,8 +77,10 @@ bool ReadFile(const std::string& path, std::string& text) {
 // An endpoint that cannot be opened leaves its port with nothing plugged in.
 void PlugLines() {
   for (int i = 0; i < UartCount; ++i) {
-    std::string port = "COM" + std::to_string(i + 1), error;
-    std::unique_ptr<LineEndpoint> endpoint = OpenEndpoint(options.com[i], error, port);
+    std::string port = "COM" + std::to_string(i + 1), error, text;
+    EndpointSettings settings;
+    ParseEndpointOption(options.com[i], text, settings, error);  // checked at start
+    std::unique_ptr<LineEndpoint> endpoint = OpenEndpoint(text, error, port, settings);
     if (!endpoint && !error.empty()) HostNotice(port + ": " + error);
     UartPlug(i, std::move(endpoint));
   }
@@ -222,8 +224,11 @@ bool PlatformStart(int argc, char** argv, int& exitCode) {
   ChooseDrawnPicture(options.drawnPicture);
   ClearKeyboard();
   for (int i = 0; i < UartCount; ++i) {
-    if (!EndpointKnown(options.com[i])) {
-      OpenEndpoint(options.com[i], error);
+    std::string endpoint;
+    EndpointSettings settings;
+    error.clear();
+    if (!ParseEndpointOption(options.com[i], endpoint, settings, error) || !EndpointKnown(endpoint)) {
+      if (error.empty()) OpenEndpoint(endpoint, error);
       std::fprintf(stderr, "korvane: --com%d: %s\n", i + 1, error.c_str());
       return false;
     }

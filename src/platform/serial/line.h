@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct LineFraming {
   uint32_t bitsPerSecond;  // 0 while the divisor is 0
@@ -39,4 +41,13 @@ class LineEndpoint {
   // so a UART at rest has nothing to ask it.
   virtual bool Empty() const { return false; }
   virtual std::string Describe() const = 0;
+
+  // Words of the program's own meaning that came with the endpoint (its
+  // settings in the phonebook or on the command line), passed on unread:
+  // those of the connection under way, none while there is none.
+  virtual const std::vector<std::string>& ConnectionFlags() const { return flags_; }
+  void SetConnectionFlags(std::vector<std::string> flags) { flags_ = std::move(flags); }
+
+ private:
+  std::vector<std::string> flags_;
 };

@@ -15,7 +15,9 @@ std::unique_ptr<LineEndpoint> OpenSerial(const std::string& device, const std::s
                                          std::string& error);
 std::unique_ptr<LineEndpoint> OpenTcp(const std::string& hostAndPort, const std::string& port,
                                       std::string& error);
+std::unique_ptr<LineEndpoint> OpenTelnet(const std::string& hostAndPort, const std::string& port,
+                                         std::string& error);
 std::unique_ptr<LineEndpoint> OpenWebSocket(const std::string& address, const std::string& port,
-                                            std::string& error);
+                                            unsigned pingSeconds, std::string& error);
 std::unique_ptr<LineEndpoint> OpenMinitel(const std::string& port);
 std::unique_ptr<LineEndpoint> OpenHayes(const std::string& port);

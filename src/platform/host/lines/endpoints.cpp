@@ -1,14 +1,16 @@
 #include "platform/host/lines/endpoints.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "platform/host/lines/endpoint_kinds.h"
 
 namespace {
 
 using Opener = std::unique_ptr<LineEndpoint> (*)(const std::string& argument, const std::string& port,
-                                                 std::string& error);
+                                                 const EndpointSettings& settings, std::string& error);
 
 // A kind is a whole name, or a prefix ending in ':' followed by its argument.
 struct EndpointKind {
@@ -17,21 +19,35 @@ struct EndpointKind {
 };
 
 const EndpointKind Kinds[] = {
-    {"none", [](const std::string&, const std::string&, std::string&) { return OpenNone(); }},
-    {"loop", [](const std::string&, const std::string&, std::string&) { return OpenLoop(); }},
-    {"pty", [](const std::string&, const std::string& port, std::string& error) { return OpenPty(port, error); }},
-    {"minitel", [](const std::string&, const std::string& port, std::string&) { return OpenMinitel(port); }},
-    {"file:", [](const std::string& path, const std::string&, std::string& error) { return OpenFile(path, error); }},
-    {"exec:", OpenExec},
-    {"serial:", OpenSerial},
-    {"tcp:", OpenTcp},
-    {"hayes", [](const std::string&, const std::string& port, std::string&) { return OpenHayes(port); }},
-    {"ws:", [](const std::string& rest, const std::string& port, std::string& error) {
-       return OpenWebSocket("ws:" + rest, port, error);
+    {"none", [](const std::string&, const std::string&, const EndpointSettings&, std::string&) { return OpenNone(); }},
+    {"loop", [](const std::string&, const std::string&, const EndpointSettings&, std::string&) { return OpenLoop(); }},
+    {"pty", [](const std::string&, const std::string& port, const EndpointSettings&, std::string& error) {
+       return OpenPty(port, error);
      }},
-    {"wss:", [](const std::string& rest, const std::string& port, std::string& error) {
-       return OpenWebSocket("wss:" + rest, port, error);
+    {"minitel", [](const std::string&, const std::string& port, const EndpointSettings&, std::string&) {
+       return OpenMinitel(port);
      }},
+    {"file:", [](const std::string& path, const std::string&, const EndpointSettings&, std::string& error) {
+       return OpenFile(path, error);
+     }},
+    {"exec:", [](const std::string& command, const std::string& port, const EndpointSettings&, std::string& error) {
+       return OpenExec(command, port, error);
+     }},
+    {"serial:", [](const std::string& device, const std::string& port, const EndpointSettings&, std::string& error) {
+       return OpenSerial(device, port, error);
+     }},
+    {"tcp:", [](const std::string& address, const std::string& port, const EndpointSettings&, std::string& error) {
+       return OpenTcp(address, port, error);
+     }},
+    {"telnet:", [](const std::string& address, const std::string& port, const EndpointSettings&,
+                   std::string& error) { return OpenTelnet(address, port, error); }},
+    {"hayes", [](const std::string&, const std::string& port, const EndpointSettings&, std::string&) {
+       return OpenHayes(port);
+     }},
+    {"ws:", [](const std::string& rest, const std::string& port, const EndpointSettings& settings,
+               std::string& error) { return OpenWebSocket("ws:" + rest, port, settings.pingSeconds, error); }},
+    {"wss:", [](const std::string& rest, const std::string& port, const EndpointSettings& settings,
+                std::string& error) { return OpenWebSocket("wss:" + rest, port, settings.pingSeconds, error); }},
 };
 
 const EndpointKind* FindKind(const std::string& text, std::string& argument) {
@@ -53,6 +69,24 @@ std::map<std::string, ServiceFactory>& Services() {
 
 LineNoticeHandler NoticeHandler = nullptr;
 
+std::set<std::string>& ConnectionFlagNames() {
+  static std::set<std::string> names;
+  return names;
+}
+
+bool WebSocketKind(const std::string& endpoint) {
+  return endpoint.rfind("ws:", 0) == 0 || endpoint.rfind("wss:", 0) == 0;
+}
+
+// A day: more is surely a slip, and the timer's arithmetic stays small.
+constexpr unsigned MaxPingSeconds = 86400;
+
+bool ParsePing(const std::string& value, unsigned& seconds) {
+  if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos) return false;
+  seconds = static_cast<unsigned>(std::stoul(value));
+  return seconds >= 1 && seconds <= MaxPingSeconds;
+}
+
 }  // namespace
 
 void SetLineNoticeHandler(LineNoticeHandler handler) { NoticeHandler = handler; }
@@ -64,6 +98,47 @@ void LineNotice(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
 }
 
+void RegisterConnectionFlag(const std::string& name) { ConnectionFlagNames().insert(name); }
+
+bool ParseEndpointSettings(const std::string& endpoint, const std::vector<std::string>& words,
+                           EndpointSettings& settings, std::string& error) {
+  settings = {};
+  for (const std::string& word : words) {
+    if (word.rfind("ping=", 0) == 0) {
+      if (!WebSocketKind(endpoint)) {
+        error = "the setting \"" + word + "\" is for WebSocket services (ws://, wss://)";
+        return false;
+      }
+      if (!ParsePing(word.substr(5), settings.pingSeconds)) {
+        error = "the setting \"" + word + "\" needs a number of seconds from 1 to " + std::to_string(MaxPingSeconds);
+        return false;
+      }
+    } else if (ConnectionFlagNames().count(word) != 0) {
+      if (std::find(settings.flags.begin(), settings.flags.end(), word) == settings.flags.end())
+        settings.flags.push_back(word);
+    } else {
+      std::string known = "ping=SECONDS";
+      for (const std::string& name : ConnectionFlagNames()) known += ", " + name;
+      error = "unknown setting \"" + word + "\" (" + known + ")";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ParseEndpointOption(const std::string& text, std::string& endpoint, EndpointSettings& settings,
+                         std::string& error) {
+  std::vector<std::string> words;
+  const size_t comma = text.rfind("exec:", 0) == 0 ? std::string::npos : text.find(',');
+  endpoint = text.substr(0, comma);
+  for (size_t at = comma; at != std::string::npos;) {
+    const size_t next = text.find(',', at + 1);
+    words.push_back(text.substr(at + 1, next == std::string::npos ? next : next - at - 1));
+    at = next;
+  }
+  return ParseEndpointSettings(endpoint, words, settings, error);
+}
+
 void RegisterService(const std::string& name, ServiceFactory factory) {
   Services()[name] = std::move(factory);
 }
@@ -73,15 +148,20 @@ bool EndpointKnown(const std::string& text) {
   return FindKind(text, argument) != nullptr || Services().count(text) != 0;
 }
 
-std::unique_ptr<LineEndpoint> OpenEndpoint(const std::string& text, std::string& error,
-                                           const std::string& port) {
+std::unique_ptr<LineEndpoint> OpenEndpoint(const std::string& text, std::string& error, const std::string& port,
+                                           const EndpointSettings& settings) {
   error.clear();
   std::string argument;
-  if (const EndpointKind* kind = FindKind(text, argument)) return kind->open(argument, port, error);
-  const auto service = Services().find(text);
-  if (service != Services().end()) return service->second();
-  error = "unknown line endpoint \"" + text +
-          "\" (none, loop, file:PATH, exec:COMMAND, pty, serial:DEVICE, tcp:HOST:PORT, ws://HOST[:PORT]/PATH,"
-          " wss://HOST[:PORT]/PATH, minitel, hayes or a service)";
-  return nullptr;
+  std::unique_ptr<LineEndpoint> endpoint;
+  if (const EndpointKind* kind = FindKind(text, argument)) {
+    endpoint = kind->open(argument, port, settings, error);
+  } else if (const auto service = Services().find(text); service != Services().end()) {
+    endpoint = service->second();
+  } else {
+    error = "unknown line endpoint \"" + text +
+            "\" (none, loop, file:PATH, exec:COMMAND, pty, serial:DEVICE, tcp:HOST:PORT, telnet:HOST:PORT,"
+            " ws://HOST[:PORT]/PATH, wss://HOST[:PORT]/PATH, minitel, hayes or a service)";
+  }
+  if (endpoint) endpoint->SetConnectionFlags(settings.flags);
+  return endpoint;
 }

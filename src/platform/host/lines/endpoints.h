@@ -9,6 +9,9 @@
 //                   printed on stderr)
 //   serial:DEVICE   a real serial device, framed as the program asks
 //   tcp:HOST:PORT   a TCP connection
+//   telnet:HOST:PORT
+//                   a telnet service: a TCP connection whose option
+//                   negotiation is answered here (telnet_endpoint.cpp)
 //   ws://HOST[:PORT][/PATH], wss://...
 //                   a WebSocket service, wss: over TLS (websocket_address.h)
 //   minitel         a virtual Minitel used as modem (minitel_modem.h)
@@ -25,13 +28,36 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/serial/line.h"
+
+// What may follow an endpoint, one word each: ping=SECONDS (WebSocket
+// services: a ping after SECONDS of quiet) and the connection flags the
+// program registered (RegisterConnectionFlag), which the endpoint carries
+// for it (LineEndpoint::ConnectionFlags).
+struct EndpointSettings {
+  std::vector<std::string> flags;
+  unsigned pingSeconds = 0;  // 0: no pings
+};
+
+void RegisterConnectionFlag(const std::string& name);
+
+// False, with the setting named in error, for a word that is no setting or
+// one that the endpoint cannot take.
+bool ParseEndpointSettings(const std::string& endpoint, const std::vector<std::string>& words,
+                           EndpointSettings& settings, std::string& error);
+
+// A port's option, one word for a shell: ENDPOINT[,SETTING]... An exec:
+// command runs to the end, commas and all, and takes no settings.
+bool ParseEndpointOption(const std::string& text, std::string& endpoint, EndpointSettings& settings,
+                         std::string& error);
 
 // Null when the endpoint cannot be opened, with the reason in error. port
 // names the endpoint in its notices ("COM2: pty ...").
 std::unique_ptr<LineEndpoint> OpenEndpoint(const std::string& text, std::string& error,
-                                           const std::string& port = "COM2");
+                                           const std::string& port = "COM2",
+                                           const EndpointSettings& settings = {});
 
 // Whether text names an endpoint OpenEndpoint knows (it may still fail to
 // open). Services must be registered before anything asks.

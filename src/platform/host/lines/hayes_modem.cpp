@@ -105,6 +105,11 @@ class HayesModem : public LineEndpoint {
 
   std::string Describe() const override { return "hayes"; }
 
+  // The far end's, while the call is up.
+  const std::vector<std::string>& ConnectionFlags() const override {
+    return far_ && (state_ == State::Online || state_ == State::Held) ? far_->ConnectionFlags() : LineEndpoint::ConnectionFlags();
+  }
+
  private:
   enum class State { Command, Dialling, Calling, Online, Held };
 

@@ -74,6 +74,11 @@ class MinitelModem : public LineEndpoint {
 
   std::string Describe() const override { return "minitel"; }
 
+  // The far end's, while the call is up.
+  const std::vector<std::string>& ConnectionFlags() const override {
+    return far_ && state_ == State::Joined ? far_->ConnectionFlags() : LineEndpoint::ConnectionFlags();
+  }
+
  private:
   enum class State { OnHook, OffHook, Break, Calling, Answering, Answered, Joining, Joined };
 

@@ -1,5 +1,6 @@
 #include "platform/host/lines/phonebook.h"
 
+#include <algorithm>
 #include <fstream>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@ namespace {
 struct PhonebookEntry {
   std::string pattern;
   std::string endpoint;
+  EndpointSettings settings;
 };
 
 std::vector<PhonebookEntry> Entries;
@@ -54,7 +56,19 @@ bool ParseLine(const std::string& line, std::vector<PhonebookEntry>& entries, st
     why = "no endpoint after " + number;
     return false;
   }
-  const std::string endpoint = line.substr(endpointStart, line.find_last_not_of(blanks) + 1 - endpointStart);
+  // An exec: command runs to the end of the line; other endpoints are one
+  // word, and the words after it are its settings.
+  const size_t lineEnd = line.find_last_not_of(blanks) + 1;
+  const bool command = line.compare(endpointStart, 5, "exec:") == 0;
+  const size_t endpointEnd = command ? lineEnd : std::min(line.find_first_of(blanks, endpointStart), lineEnd);
+  const std::string endpoint = line.substr(endpointStart, endpointEnd - endpointStart);
+  std::vector<std::string> words;
+  for (size_t at = line.find_first_not_of(blanks, endpointEnd); at < lineEnd;
+       at = line.find_first_not_of(blanks, at)) {
+    const size_t end = std::min(line.find_first_of(blanks, at), lineEnd);
+    words.push_back(line.substr(at, end - at));
+    at = end;
+  }
   if (VirtualModem(endpoint)) {
     why = "a virtual modem cannot be dialled";
     return false;
@@ -63,7 +77,9 @@ bool ParseLine(const std::string& line, std::vector<PhonebookEntry>& entries, st
     why = "unknown endpoint \"" + endpoint + "\"";
     return false;
   }
-  entries.push_back({number, endpoint});
+  EndpointSettings settings;
+  if (!ParseEndpointSettings(endpoint, words, settings, why)) return false;
+  entries.push_back({number, endpoint, settings});
   return true;
 }
 
@@ -91,20 +107,24 @@ bool LoadPhonebook(const std::string& path, std::string& error) {
   return true;
 }
 
-std::string PhonebookLookup(const std::string& number) {
+std::string PhonebookLookup(const std::string& number, EndpointSettings* settings) {
   for (const PhonebookEntry& entry : Entries) {
-    if (Matches(entry.pattern, number)) return entry.endpoint;
+    if (!Matches(entry.pattern, number)) continue;
+    if (settings) *settings = entry.settings;
+    return entry.endpoint;
   }
+  if (settings) *settings = {};
   return "demo";
 }
 
 std::unique_ptr<LineEndpoint> DialPhonebook(const std::string& number, const std::string& port,
                                             const LineFraming& framing, std::string& endpoint,
                                             std::string& error) {
-  endpoint = PhonebookLookup(number);
+  EndpointSettings settings;
+  endpoint = PhonebookLookup(number, &settings);
   error.clear();
   std::unique_ptr<LineEndpoint> far;
-  if (!VirtualModem(endpoint)) far = OpenEndpoint(endpoint, error, port);
+  if (!VirtualModem(endpoint)) far = OpenEndpoint(endpoint, error, port, settings);
   if (!far) {
     if (error.empty()) error = "cannot be dialled";
     return far;

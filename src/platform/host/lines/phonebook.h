@@ -1,13 +1,16 @@
 // The numbers the virtual modems can dial.
 //
-// A phonebook is a text file of "number endpoint" lines: the number (digits,
-// with '?' standing for any one digit and '*' for any run of digits, none
-// included), blanks, then the endpoint text to the end of the line, e.g.
+// A phonebook is a text file of "number endpoint settings" lines: the number
+// (digits, with '?' standing for any one digit and '*' for any run of
+// digits, none included), blanks, the endpoint, then its settings
+// (endpoints.h), blank-separated; an exec: command runs to the end of the
+// line and has none. E.g.
 //
 //   # comments and blank lines are skipped
 //   3615       tcp:minitel.example.org:8023
 //   3614?      exec:./service.sh
-//   36*        file:pages/accueil.vdt
+//   36*        file:pages/accueil.vdt scroll
+//   3613       ws://example.org/ws ping=10
 //
 // The first line that matches the whole number dialled wins. A number that
 // none matches reaches the demonstration service "demo". The virtual modems
@@ -16,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/lines/endpoints.h"
 #include "platform/serial/line.h"
 
 // Replaces the phonebook with the file's. False, with the first bad line
@@ -23,8 +27,8 @@
 // phonebook is then left as it was.
 bool LoadPhonebook(const std::string& path, std::string& error);
 
-// The endpoint text for a dialled number.
-std::string PhonebookLookup(const std::string& number);
+// The endpoint text for a dialled number, and its settings when asked.
+std::string PhonebookLookup(const std::string& number, EndpointSettings* settings = nullptr);
 
 // Opens what the number reaches, named in endpoint, on a line of this
 // framing with DTR up; null with the reason in error when it cannot be

@@ -89,8 +89,14 @@ void StreamEndpoint::SetControl(bool dtr, bool) {
 
 void StreamEndpoint::Send(uint8_t byte, uint64_t) {
   if (!Attached() || pending_.size() >= OutputLimit) return;
-  pending_.push_back(static_cast<char>(byte));
+  Wrap(byte, pending_);
   if (Ready()) Flush();
+}
+
+void StreamEndpoint::SendToPeer(std::string_view bytes) {
+  if (!Attached() || pending_.size() >= OutputLimit) return;
+  pending_.append(bytes);
+  Flush();
 }
 
 void StreamEndpoint::Stamp(uint64_t nowUs) {
@@ -162,7 +168,7 @@ void StreamEndpoint::Pump() {
     char chunk[4096];
     const ssize_t n = read(readFd_, chunk, sizeof chunk);
     if (n > 0) {
-      unstamped_.append(chunk, static_cast<size_t>(n));
+      Unwrap(chunk, static_cast<size_t>(n), unstamped_);
       quietUntil_ = {};  // there may be more
     } else if (n < 0 && errno == EINTR) {
       continue;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host/lines/paced_bytes.h"
@@ -62,6 +63,13 @@ class StreamEndpoint : public LineEndpoint {
   virtual void ReadEnded(int error);
   // Looks at the peer before each pump that reaches the host.
   virtual void LookAtPeer() {}
+  // What the peer's bytes carry for the line, appended to line: all of
+  // them, unless the stream has a protocol of its own.
+  virtual void Unwrap(const char* bytes, size_t size, std::string& line) { line.append(bytes, size); }
+  // What a byte of the program becomes on the stream, appended to stream.
+  virtual void Wrap(uint8_t byte, std::string& stream) { stream.push_back(static_cast<char>(byte)); }
+  // Bytes of the endpoint's own for the peer, behind those queued.
+  void SendToPeer(std::string_view bytes);
   // The framing as the program set it, for endpoints that apply it.
   const LineFraming& Framing() const { return framing_; }
   const std::string& Port() const { return port_; }

@@ -1,7 +1,5 @@
-// tcp:HOST:PORT (tcp:[ADDRESS]:PORT for IPv6): a TCP connection to a service.
-// The connection is made without blocking (only the name lookup waits); the
-// line is up once it is made. A peer that closes leaves the line quiet;
-// raising DTR connects again.
+#include "platform/host/lines/tcp_endpoint.h"
+
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -14,7 +12,6 @@
 
 #include "platform/host/lines/endpoint_kinds.h"
 #include "platform/host/lines/endpoints.h"
-#include "platform/host/lines/stream_endpoint.h"
 
 namespace {
 
@@ -28,10 +25,11 @@ bool SplitHostPort(const std::string& text, std::string& host, std::string& serv
 }
 
 // A socket whose connection is under way or made, or -1 with error set.
-int StartConnection(const std::string& text, std::string& error) {
+// name is the endpoint's text, for the messages.
+int StartConnection(const std::string& text, const std::string& name, const std::string& kind, std::string& error) {
   std::string host, service;
   if (!SplitHostPort(text, host, service)) {
-    error = "tcp:" + text + ": expected tcp:HOST:PORT";
+    error = name + ": expected " + kind + "HOST:PORT";
     return -1;
   }
   addrinfo hints{};
@@ -40,16 +38,16 @@ int StartConnection(const std::string& text, std::string& error) {
   addrinfo* found = nullptr;
   const int status = getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
   if (status != 0) {
-    error = "tcp:" + text + ": " + gai_strerror(status);
+    error = name + ": " + gai_strerror(status);
     return -1;
   }
   int fd = -1;
-  error = "tcp:" + text + ": no address";
+  error = name + ": no address";
   for (addrinfo* a = found; a != nullptr && fd < 0; a = a->ai_next) {
     fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
     if (fd < 0) continue;
     if (connect(fd, a->ai_addr, a->ai_addrlen) != 0 && errno != EINPROGRESS) {
-      error = "tcp:" + text + ": " + std::strerror(errno);
+      error = name + ": " + std::strerror(errno);
       close(fd);
       fd = -1;
     }
@@ -72,60 +70,53 @@ int ConnectionState(int fd, int& error) {
   return error == 0 ? 1 : -1;
 }
 
-class TcpEndpoint : public StreamEndpoint {
- public:
-  TcpEndpoint(int fd, std::string address, std::string port)
-      : StreamEndpoint("tcp:" + address, std::move(port)), address_(std::move(address)) {
-    Attach(fd, fd);
-  }
-
-  // A connection refused at once is an error of the opening.
-  bool FailedAtOnce(std::string& error) {
-    int code = 0;
-    if (ConnectionState(ReadFd(), code) >= 0) return false;
-    error = Describe() + ": " + std::strerror(code);
-    return true;
-  }
-
-  // A connection being made is complete when the socket can be written.
-  short WakeEvents() override {
-    if (connecting_ && Attached()) return POLLOUT;
-    return StreamEndpoint::WakeEvents();
-  }
-
- protected:
-  bool Ready() override {
-    if (!connecting_ || !Attached()) return !connecting_ && Attached();
-    int code = 0;
-    const int state = ConnectionState(ReadFd(), code);
-    if (state < 0) Detach(std::string("connection failed: ") + std::strerror(code));
-    connecting_ = state == 0;
-    return state > 0;
-  }
-  bool Reconnect() override {
-    std::string error;
-    const int fd = StartConnection(address_, error);
-    if (fd < 0) {
-      LineNotice(Port() + ": " + error);
-      return false;
-    }
-    Attach(fd, fd);
-    connecting_ = true;
-    return true;
-  }
-
- private:
-  std::string address_;
-  bool connecting_ = true;
-};
-
 }  // namespace
+
+TcpEndpoint::TcpEndpoint(const std::string& kind, std::string address, std::string port)
+    : StreamEndpoint(kind + address, std::move(port)), kind_(kind), address_(std::move(address)) {}
+
+bool TcpEndpoint::Connect(std::string& error) {
+  const int fd = StartConnection(address_, Describe(), kind_, error);
+  if (fd < 0) return false;
+  Attach(fd, fd);
+  connecting_ = true;
+  Connecting();
+  return true;
+}
+
+// A connection refused at once is an error of the opening.
+bool TcpEndpoint::Open(std::string& error) {
+  if (!Connect(error)) return false;
+  int code = 0;
+  if (ConnectionState(ReadFd(), code) >= 0) return true;
+  error = Describe() + ": " + std::strerror(code);
+  return false;
+}
+
+short TcpEndpoint::WakeEvents() {
+  if (connecting_ && Attached()) return POLLOUT;
+  return StreamEndpoint::WakeEvents();
+}
+
+bool TcpEndpoint::Ready() {
+  if (!connecting_ || !Attached()) return !connecting_ && Attached();
+  int code = 0;
+  const int state = ConnectionState(ReadFd(), code);
+  if (state < 0) Detach(std::string("connection failed: ") + std::strerror(code));
+  connecting_ = state == 0;
+  return state > 0;
+}
+
+bool TcpEndpoint::Reconnect() {
+  std::string error;
+  if (Connect(error)) return true;
+  LineNotice(Port() + ": " + error);
+  return false;
+}
 
 std::unique_ptr<LineEndpoint> OpenTcp(const std::string& address, const std::string& port,
                                       std::string& error) {
-  const int fd = StartConnection(address, error);
-  if (fd < 0) return nullptr;
-  auto endpoint = std::make_unique<TcpEndpoint>(fd, address, port);
-  if (endpoint->FailedAtOnce(error)) return nullptr;
+  auto endpoint = std::make_unique<TcpEndpoint>("tcp:", address, port);
+  if (!endpoint->Open(error)) return nullptr;
   return endpoint;
 }

@@ -5,7 +5,8 @@
 // paced, watched by the idle sleep, opened again when DTR rises. The
 // thread's first byte on the pair says that the service is up; nothing
 // flows before it. What the program sends goes out as one text frame per
-// run of bytes; text and binary frames come in. Over TLS the certificate is
+// run of bytes; text and binary frames come in. With pings asked for, a
+// ping goes out after that many seconds without a frame either way. Over TLS the certificate is
 // checked against the system's trust store (or the file that
 // KORVANE_CA_FILE names) and must name the host; there is no way round a
 // refusal.
@@ -24,6 +25,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -80,9 +82,15 @@ class Session {
 
  public:
   template <class... TlsContext>
-  Session(asio::io_context& io, const WebSocketAddress& address, int line, Outcome& outcome,
-          TlsContext&... tls)
-      : address_(address), ws_(io, tls...), local_(io), timer_(io), outcome_(outcome) {
+  Session(asio::io_context& io, const WebSocketAddress& address, unsigned pingSeconds, int line,
+          Outcome& outcome, TlsContext&... tls)
+      : address_(address),
+        ws_(io, tls...),
+        local_(io),
+        timer_(io),
+        pingTimer_(io),
+        pingInterval_(pingSeconds),
+        outcome_(outcome) {
     local_.assign(asio::local::stream_protocol(), line);
   }
 
@@ -126,6 +134,8 @@ class Session {
                       (status != 0 && status != 101 ? "HTTP " + std::to_string(status) : code.message()));
       }
       up_ = true;
+      Heard();
+      if (pingInterval_.count() > 0) ArmPing();
       asio::async_write(local_, asio::buffer(&UpMark, 1), [this](error_code code, size_t) {
         if (code) return Finish("");
         ReadService();
@@ -137,6 +147,7 @@ class Session {
     ws_.async_read(inbound_, [this](error_code code, size_t) {
       if (code == websocket::error::closed) return Finish("closed by the service");
       if (code) return Finish(code.message());
+      Heard();
       delivery_ = TakeMessage(ws_, inbound_);
       asio::async_write(local_, asio::buffer(delivery_), [this](error_code code, size_t) {
         if (code) return Finish("");
@@ -154,13 +165,32 @@ class Session {
       ws_.text(true);
       ws_.async_write(asio::buffer(frame_), [this](error_code code, size_t) {
         if (code) return Finish(code.message());
+        Heard();
         ReadLine();
+      });
+    });
+  }
+
+  void Heard() { lastFrame_ = std::chrono::steady_clock::now(); }
+
+  // Wakes when the line will have been quiet for the interval; a ping then
+  // counts as a frame, so a quiet line gets one every interval.
+  void ArmPing() {
+    pingTimer_.expires_at(lastFrame_ + pingInterval_);
+    pingTimer_.async_wait([this](error_code code) {
+      if (code || closing_) return;
+      if (std::chrono::steady_clock::now() < lastFrame_ + pingInterval_) return ArmPing();
+      ws_.async_ping({}, [this](error_code code) {
+        if (code) return closing_ ? void() : Finish(code.message());
+        Heard();
+        ArmPing();
       });
     });
   }
 
   void Close() {
     closing_ = true;
+    pingTimer_.cancel();
     timer_.expires_after(CloseTime);
     timer_.async_wait([this](error_code code) {
       if (!code) Finish("");
@@ -175,6 +205,7 @@ class Session {
     error_code ignored;
     local_.close(ignored);
     timer_.cancel();
+    pingTimer_.cancel();
     beast::get_lowest_layer(ws_).socket().close(ignored);
   }
 
@@ -182,6 +213,9 @@ class Session {
   websocket::stream<Layer> ws_;
   asio::local::stream_protocol::socket local_;
   asio::steady_timer timer_;
+  asio::steady_timer pingTimer_;
+  const std::chrono::seconds pingInterval_;  // 0: no pings
+  std::chrono::steady_clock::time_point lastFrame_{};
   Outcome& outcome_;
   beast::http::response<beast::http::string_body> response_;
   beast::flat_buffer inbound_;
@@ -190,11 +224,11 @@ class Session {
   bool up_ = false, closing_ = false;
 };
 
-void RunSession(WebSocketAddress address, tcp::resolver::results_type addresses, int line,
+void RunSession(WebSocketAddress address, unsigned pingSeconds, tcp::resolver::results_type addresses, int line,
                 std::shared_ptr<Outcome> outcome) {
   asio::io_context io;
   if (!address.tls) {
-    Session<false> session(io, address, line, *outcome);
+    Session<false> session(io, address, pingSeconds, line, *outcome);
     session.Start(addresses);
     io.run();
     return;
@@ -213,15 +247,15 @@ void RunSession(WebSocketAddress address, tcp::resolver::results_type addresses,
     close(line);
     return;
   }
-  Session<true> session(io, address, line, *outcome, tls);
+  Session<true> session(io, address, pingSeconds, line, *outcome, tls);
   session.Start(addresses);
   io.run();
 }
 
 class WebSocketEndpoint : public StreamEndpoint {
  public:
-  WebSocketEndpoint(const std::string& text, WebSocketAddress address, std::string port)
-      : StreamEndpoint(text, std::move(port)), address_(std::move(address)) {}
+  WebSocketEndpoint(const std::string& text, WebSocketAddress address, unsigned pingSeconds, std::string port)
+      : StreamEndpoint(text, std::move(port)), address_(std::move(address)), pingSeconds_(pingSeconds) {}
 
   ~WebSocketEndpoint() override {
     Detach("");
@@ -245,7 +279,7 @@ class WebSocketEndpoint : public StreamEndpoint {
     }
     outcome_ = std::make_shared<Outcome>();
     up_ = false;
-    thread_ = std::thread(RunSession, address_, addresses, pair[1], outcome_);
+    thread_ = std::thread(RunSession, address_, pingSeconds_, addresses, pair[1], outcome_);
     Attach(pair[0], pair[0]);
     return true;
   }
@@ -283,6 +317,7 @@ class WebSocketEndpoint : public StreamEndpoint {
   }
 
   WebSocketAddress address_;
+  unsigned pingSeconds_;
   std::shared_ptr<Outcome> outcome_;
   std::thread thread_;
   bool up_ = false;
@@ -290,11 +325,11 @@ class WebSocketEndpoint : public StreamEndpoint {
 
 }  // namespace
 
-std::unique_ptr<LineEndpoint> OpenWebSocket(const std::string& text, const std::string& port,
+std::unique_ptr<LineEndpoint> OpenWebSocket(const std::string& text, const std::string& port, unsigned pingSeconds,
                                             std::string& error) {
   WebSocketAddress address;
   if (!ParseWebSocketAddress(text, address, error)) return nullptr;
-  auto endpoint = std::make_unique<WebSocketEndpoint>(text, std::move(address), port);
+  auto endpoint = std::make_unique<WebSocketEndpoint>(text, std::move(address), pingSeconds, port);
   if (!endpoint->Start(error)) return nullptr;
   return endpoint;
 }

@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "line_driver.h"
@@ -224,6 +225,63 @@ TEST(TcpEndpoint, ARefusedConnectionIsAnErrorOfTheOpening) {
   std::string error;
   EXPECT_EQ(OpenEndpoint("tcp:127.0.0.1:" + std::to_string(port), error), nullptr);
   EXPECT_NE(error.find("refused"), std::string::npos) << error;
+}
+
+// Bytes of the telnet protocol, by name.
+std::string Telnet(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int b : bytes) s.push_back(static_cast<char>(b));
+  return s;
+}
+constexpr int Iac = 255, Dont = 254, Do = 253, Wont = 252, Will = 251, Sb = 250, Se = 240, Nop = 241;
+constexpr int Binary = 0, Echo = 1, Sga = 3, Status = 5, Ttype = 24, Naws = 31;
+
+// Everything the peer sent until it holds want or three seconds pass.
+std::string ReadUntil(int fd, const std::string& want) {
+  std::string got;
+  char buffer[256];
+  pollfd poller{fd, POLLIN, 0};
+  while (got.find(want) == std::string::npos && poll(&poller, 1, 3000) == 1) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<size_t>(n));
+  }
+  return got;
+}
+
+// A service that negotiates as telnet servers do, a no-operation and an
+// escaped 0xFF in its page: the line gets the page alone, the service the
+// answers, the terminal type and then what is typed, 0xFF doubled.
+TEST(TelnetEndpoint, AnswersTheNegotiationAndCarriesOnlyThePage) {
+  LoopbackServer server;
+  std::string error;
+  auto telnet = OpenEndpoint("telnet:127.0.0.1:" + std::to_string(server.port), error, "COM2");
+  ASSERT_TRUE(telnet) << error;
+  EXPECT_EQ(telnet->Describe(), "telnet:127.0.0.1:" + std::to_string(server.port));
+  telnet->Configure({1200, 8, 'N', 1});
+  telnet->SetControl(true, true);
+  const int peer = server.Accept();
+  ASSERT_GE(peer, 0);
+  LineDriver line(*telnet);
+  ASSERT_TRUE(line.WaitForCarrier(true));
+
+  const std::string negotiation = Telnet({Iac, Will, Echo, Iac, Will, Sga, Iac, Do, Ttype, Iac, Do, Naws, Iac, Will,
+                                          Status, Iac, Do, Binary, Iac, Will, Binary}) +
+                                  Telnet({Iac, Sb, Ttype, 1, Iac, Se});
+  const std::string page = "\x0C" "Bon" + Telnet({Iac, Nop}) + "jour" + Telnet({Iac, Iac}) + "!";
+  ASSERT_EQ(write(peer, (negotiation + page).data(), negotiation.size() + page.size()),
+            static_cast<ssize_t>(negotiation.size() + page.size()));
+  ASSERT_TRUE(line.WaitFor("!"));
+  EXPECT_EQ(line.received, "\x0C" "Bonjour\xFF!");
+
+  const std::string answers = Telnet({Iac, Do, Echo, Iac, Do, Sga, Iac, Will, Ttype, Iac, Wont, Naws, Iac, Dont,
+                                      Status, Iac, Will, Binary, Iac, Do, Binary}) +
+                              Telnet({Iac, Sb, Ttype, 0}) + "MINITEL" + Telnet({Iac, Se});
+  EXPECT_EQ(ReadUntil(peer, answers), answers);
+  line.Send("3615\xFF\x13\x41");
+  EXPECT_EQ(ReadUntil(peer, "\x13\x41"), "3615\xFF\xFF\x13\x41");
+  close(peer);
+  ASSERT_TRUE(line.WaitForCarrier(false));
 }
 
 }  // namespace

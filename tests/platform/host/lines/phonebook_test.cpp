@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,7 +68,12 @@ TEST(Phonebook, ABadLineIsNamedAndLeavesThePhonebookAsItWas) {
       {"36.15 loop\n", "book.txt:1: \"36.15\" is not a number"},
       {"# x\n3615 minitel\n", "book.txt:2: a virtual modem cannot be dialled"},
       {"3615 hayes\n", "book.txt:1: a virtual modem cannot be dialled"},
-      {"3615 telnet:host\n", "book.txt:1: unknown endpoint \"telnet:host\""},
+      {"3615 gopher:host\n", "book.txt:1: unknown endpoint \"gopher:host\""},
+      {"3615 tcp:host:1 scrol\n", "book.txt:1: unknown setting \"scrol\""},
+      {"3615 tcp:host:1 ping=10\n", "book.txt:1: the setting \"ping=10\" is for WebSocket services"},
+      {"3615 ws://host/ ping=0\n", "book.txt:1: the setting \"ping=0\" needs a number of seconds"},
+      {"3615 ws://host/ ping=1x\n", "book.txt:1: the setting \"ping=1x\" needs a number of seconds"},
+      {"3615 ws://host/ ping=86401\n", "book.txt:1: the setting \"ping=86401\" needs a number of seconds"},
   };
   for (const auto& c : cases) {
     const std::string path = Write("book.txt", c.content);
@@ -85,6 +91,7 @@ TEST(Phonebook, ABadLineIsNamedAndLeavesThePhonebookAsItWas) {
 // The shipped numbers reach today's services; every other one the
 // demonstration.
 TEST(Phonebook, TheShippedPhonebookMapsItsFiveNumbers) {
+  RegisterConnectionFlag("scroll");
   std::string error;
   ASSERT_TRUE(LoadPhonebook(std::string(KORVANE_SOURCE_DIR) + "/data/KORVANE.PHN", error)) << error;
   const struct {
@@ -94,12 +101,88 @@ TEST(Phonebook, TheShippedPhonebookMapsItsFiveNumbers) {
       {"3615002", "wss://3615co.de/ws"},
       {"3615003", "ws://minitel.3614teaser.fr:8080/ws?subprotocol=TTY"},
       {"3615004", "ws://mntl.joher.com:2018/?echo"},
-      {"3615005", "tcp:bbs.retrocampus.com:1651"},
+      {"3615005", "telnet:bbs.retrocampus.com:1651"},
       {"3615", "demo"},
       {"3615006", "demo"},
       {"36150011", "demo"},
   };
   for (const auto& c : cases) EXPECT_EQ(PhonebookLookup(c.number), c.endpoint) << c.number;
+  EndpointSettings teaser, retrocampus;
+  PhonebookLookup("3615003", &teaser);
+  PhonebookLookup("3615005", &retrocampus);
+  EXPECT_EQ(teaser.pingSeconds, 10u);
+  EXPECT_EQ(retrocampus.flags, std::vector<std::string>{"scroll"});
+}
+
+// Settings follow the endpoint in the phonebook, after commas on the command
+// line; an exec: command keeps its blanks and commas.
+TEST(EndpointSettings, FollowTheEndpointInThePhonebookAndOnTheCommandLine) {
+  RegisterConnectionFlag("scroll");
+  std::string error;
+  ASSERT_TRUE(LoadPhonebook(Write("settings.txt",
+                                  "1 file:page.vdt   scroll\n"
+                                  "2 ws://h/ws?subprotocol=TTY ping=10 scroll scroll\r\n"
+                                  "3 exec:printf 'a,b' scroll\n"
+                                  "4 tcp:h:1\n"),
+                            error))
+      << error;
+  const struct {
+    const char* number;
+    const char* endpoint;
+    std::vector<std::string> flags;
+    unsigned ping;
+  } entries[] = {
+      {"1", "file:page.vdt", {"scroll"}, 0},
+      {"2", "ws://h/ws?subprotocol=TTY", {"scroll"}, 10},
+      {"3", "exec:printf 'a,b' scroll", {}, 0},
+      {"4", "tcp:h:1", {}, 0},
+  };
+  for (const auto& e : entries) {
+    EndpointSettings settings;
+    EXPECT_EQ(PhonebookLookup(e.number, &settings), e.endpoint);
+    EXPECT_EQ(settings.flags, e.flags) << e.number;
+    EXPECT_EQ(settings.pingSeconds, e.ping) << e.number;
+  }
+
+  const struct {
+    const char* option;
+    const char* endpoint;
+    std::vector<std::string> flags;
+    unsigned ping;
+    const char* error;
+  } options[] = {
+      {"telnet:h:1651,scroll", "telnet:h:1651", {"scroll"}, 0, ""},
+      {"ws://h/?subprotocol=TTY,ping=10,scroll", "ws://h/?subprotocol=TTY", {"scroll"}, 10, ""},
+      {"file:page.vdt", "file:page.vdt", {}, 0, ""},
+      {"exec:printf 'a,scroll'", "exec:printf 'a,scroll'", {}, 0, ""},
+      {"tcp:h:1,rouleau", "tcp:h:1", {}, 0, "unknown setting \"rouleau\" (ping=SECONDS, scroll)"},
+      {"tcp:h:1,", "tcp:h:1", {}, 0, "unknown setting \"\""},
+      {"file:x,ping=5", "file:x", {}, 0, "the setting \"ping=5\" is for WebSocket services (ws://, wss://)"},
+  };
+  for (const auto& o : options) {
+    SCOPED_TRACE(o.option);
+    std::string endpoint;
+    EndpointSettings settings;
+    error.clear();
+    EXPECT_EQ(ParseEndpointOption(o.option, endpoint, settings, error), *o.error == '\0');
+    EXPECT_EQ(endpoint, o.endpoint);
+    EXPECT_EQ(error.rfind(o.error, 0), 0u) << error;
+    if (*o.error != '\0') continue;
+    EXPECT_EQ(settings.flags, o.flags);
+    EXPECT_EQ(settings.pingSeconds, o.ping);
+  }
+}
+
+// The flags reach the endpoint opened, for the program to ask.
+TEST(EndpointSettings, TheOpenedEndpointCarriesItsFlags) {
+  RegisterConnectionFlag("scroll");
+  std::string error;
+  EndpointSettings settings;
+  settings.flags = {"scroll"};
+  auto loop = OpenEndpoint("loop", error, "COM2", settings);
+  ASSERT_TRUE(loop) << error;
+  EXPECT_EQ(loop->ConnectionFlags(), settings.flags);
+  EXPECT_TRUE(OpenEndpoint("none", error)->ConnectionFlags().empty());
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+#include <thread>
+#include <mutex>
+#include <chrono>
 
 #include "line_driver.h"
 #include "platform/host/lines/endpoints.h"
@@ -112,6 +116,59 @@ TEST(WebSocketEndpoint, AServiceThatClosesDropsDcdAndRaisingDtrConnectsAgain) {
   ws->SetControl(true, true);
   ASSERT_TRUE(line.WaitFor("Second"));
   EXPECT_EQ(calls, 2);
+}
+
+// With ping=SECONDS a quiet line pings the service at that interval; a
+// frame either way puts the next ping off; without the setting, no pings.
+TEST(WebSocketEndpoint, PingsComeAtTheIntervalSetAndNoneWithout) {
+  using Clock = std::chrono::steady_clock;
+  std::mutex lock;
+  std::vector<Clock::time_point> pings;
+  bool done = false;
+  WebSocketServer server([&](WebSocketPeer& peer) {
+    peer.Send("\x0C" "up", true);
+    while (peer.Read()) {
+    }
+    std::lock_guard<std::mutex> hold(lock);
+    pings = peer.pings;
+    done = true;
+  });
+  const std::string url = "ws://127.0.0.1:" + std::to_string(server.port) + "/";
+  // One call: a key 300 ms after the page, then the line for runMs more.
+  const auto call = [&](unsigned pingSeconds, int runMs, Clock::time_point& keyAt) {
+    EndpointSettings settings;
+    settings.pingSeconds = pingSeconds;
+    std::string error;
+    auto ws = OpenEndpoint(url, error, "COM2", settings);
+    ASSERT_TRUE(ws) << error;
+    ws->Configure({1200, 8, 'N', 1});
+    ws->SetControl(true, true);
+    LineDriver line(*ws);
+    ASSERT_TRUE(line.WaitFor("up"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    line.Send("a");
+    keyAt = Clock::now();
+    while (Clock::now() - keyAt < std::chrono::milliseconds(runMs)) {
+      line.WaitMs(10);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ws.reset();
+    for (int i = 0; i < 300; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::lock_guard<std::mutex> hold(lock);
+      if (done) break;
+    }
+    std::lock_guard<std::mutex> hold(lock);
+    ASSERT_TRUE(done);
+    done = false;
+  };
+  Clock::time_point keyAt;
+  call(0, 1300, keyAt);
+  EXPECT_TRUE(pings.empty()) << "no pings without the setting";
+  call(1, 2300, keyAt);
+  ASSERT_EQ(pings.size(), 2u) << "a second and two seconds after the key";
+  EXPECT_GE(pings[0] - keyAt, std::chrono::milliseconds(950));
+  EXPECT_GE(pings[1] - pings[0], std::chrono::milliseconds(950));
 }
 
 // Only a certificate that the trust store vouches for and that names the

@@ -1,0 +1,5 @@
+// The setting of a service that assumes the scroll mode, as the phonebook
+// and the command line name it (RegisterConnectionFlag at start).
+#pragma once
+
+inline constexpr char ScrollFlag[] = "scroll";
