@@ -8,6 +8,7 @@
 #include "platform/video/video.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 DisplayDriverState DisplayDriver = {DisplayNone, 40, 0};
@@ -95,67 +96,74 @@ void ForEachPlaneGroup(uint8_t fgPlanes, uint8_t bgPlanes, WriteGroup write) {
     if (groups[g]) write(groups[g], uint8_t(g & 2 ? 0xFF : 0x00), uint8_t(g & 1 ? 0xFF : 0x00));
 }
 
-uint8_t GroupByte(uint8_t glyph, uint8_t fgMask, uint8_t bgMask) {
-  return static_cast<uint8_t>((glyph & fgMask) | (~glyph & bgMask));
+
+// A part's cell, its scan lines and how its planes are selected, for one
+// VideoWriteCell.
+CellWrite CellLines(int c, int r, PlaneSelect select) {
+  CellWrite cell;
+  cell.select = select;
+  cell.lineBytes = CellBytes();
+  cell.groupCount = 0;
+  const uint32_t top = LineAddress(c, r, 0);
+  for (int k = 0; k < GlyphLines; ++k)
+    cell.lines[k] = DisplayDriver.kind == DisplayEga
+                        ? top + k * DisplayDriver.width
+                        : top + ((k & 1) ? CgaOddLines : 0) + (k >> 1) * CgaLineBytes;
+  return cell;
 }
 
-void WriteEgaPart(int c, int r, const uint8_t* lines, uint8_t fg, uint8_t bg) {
-  // The cell's scan lines are one screen line (width bytes) apart. The bit
-  // mask is 0xFF, as the mode set leaves it and the other operations put it.
-  const uint32_t top = LineAddress(c, r, 0), step = DisplayDriver.width;
-  ForEachPlaneGroup(PlaneColour[fg], PlaneColour[bg], [&](uint8_t planes, uint8_t fgMask, uint8_t bgMask) {
-    uint8_t bytes[GlyphLines];
-    for (int k = 0; k < GlyphLines; ++k) bytes[k] = GroupByte(lines[k], fgMask, bgMask);
-    SetMapMask(planes);
-    VideoWriteColumn(top, step, bytes, GlyphLines);
-  });
+uint64_t Column(const uint8_t* lines) {
+  uint64_t column;
+  std::memcpy(&column, lines, sizeof column);
+  return column;
 }
 
-// The glyph lines as the bytes of one cell line: bit-doubled when a cell is
-// two bytes wide.
-void CellLineBytes(uint8_t line, uint8_t* bytes) {
-  if (DisplayDriver.rowBytes == 2) {
-    const uint16_t wide = BitDouble(line);
-    bytes[0] = static_cast<uint8_t>(wide >> 8);
-    bytes[1] = static_cast<uint8_t>(wide);
-  } else {
-    bytes[0] = line;
-  }
+// A column of 8 scan lines with each byte (glyph AND fgMask) OR (NOT glyph
+// AND bgMask), the masks repeated on every line.
+void StoreColumn(uint8_t* bytes, uint64_t glyph, uint8_t fgMask, uint8_t bgMask) {
+  const uint64_t value = (glyph & (fgMask * 0x0101010101010101ull)) | (~glyph & (bgMask * 0x0101010101010101ull));
+  std::memcpy(bytes, &value, sizeof value);
 }
 
-void WriteCgaLines(int c, int r, const uint8_t (*bytes)[2]) {
+// EGA and Amstrad: the planes by groups, each selected through its port. The
+// EGA's bit mask is 0xFF, as the mode set leaves it and the other operations put it.
+void WritePlanarPart(int c, int r, const uint8_t* lines, uint8_t fg, uint8_t bg) {
+  const bool ega = DisplayDriver.kind == DisplayEga;
+  CellWrite cell = CellLines(c, r, ega ? PlaneSelect::EgaMapMask : PlaneSelect::AmstradWriteMask);
+  // The glyph as columns of one byte a scan line: bit-doubled when a cell is two bytes wide.
+  uint8_t glyph[2][GlyphLines];
   for (int k = 0; k < GlyphLines; ++k) {
-    const uint32_t address = LineAddress(c, r, k);
-    for (int i = 0; i < DisplayDriver.rowBytes; ++i) VideoWrite(address + i, bytes[k][i]);
+    if (cell.lineBytes == 2) {
+      const uint16_t wide = BitDouble(lines[k]);
+      glyph[0][k] = static_cast<uint8_t>(wide >> 8);
+      glyph[1][k] = static_cast<uint8_t>(wide);
+    } else {
+      glyph[0][k] = lines[k];
+    }
   }
+  ForEachPlaneGroup(PlaneColour[fg], PlaneColour[bg], [&](uint8_t planes, uint8_t fgMask, uint8_t bgMask) {
+    const int g = cell.groupCount++;
+    cell.planes[g] = planes;
+    for (int i = 0; i < cell.lineBytes; ++i) StoreColumn(cell.bytes[g][i], Column(glyph[i]), fgMask, bgMask);
+  });
+  VideoWriteCell(cell);
 }
 
 void WriteCgaPart(int c, int r, const uint8_t* lines, uint8_t fg, uint8_t bg) {
-  uint8_t bytes[GlyphLines][2];
+  CellWrite cell = CellLines(c, r, PlaneSelect::None);
+  cell.groupCount = 1;
   for (int k = 0; k < GlyphLines; ++k) {
     if (DisplayDriver.width == 40) {
       const uint16_t pattern = BitDouble(lines[k]);
       const uint16_t value = static_cast<uint16_t>((pattern & (CgaFill[fg] * 0x101)) |
                                                    (~pattern & (CgaFill[bg] * 0x101)));
-      bytes[k][0] = static_cast<uint8_t>(value >> 8);
-      bytes[k][1] = static_cast<uint8_t>(value);
+      cell.bytes[0][0][k] = static_cast<uint8_t>(value >> 8);
+      cell.bytes[0][1][k] = static_cast<uint8_t>(value);
     } else {
-      bytes[k][0] = lines[k];
+      cell.bytes[0][0][k] = lines[k];
     }
   }
-  WriteCgaLines(c, r, bytes);
-}
-
-void WriteAmstradPart(int c, int r, const uint8_t* lines, uint8_t fg, uint8_t bg) {
-  uint8_t glyph[GlyphLines][2];
-  for (int k = 0; k < GlyphLines; ++k) CellLineBytes(lines[k], glyph[k]);
-  ForEachPlaneGroup(PlaneColour[fg], PlaneColour[bg], [&](uint8_t planes, uint8_t fgMask, uint8_t bgMask) {
-    uint8_t bytes[GlyphLines][2];
-    for (int k = 0; k < GlyphLines; ++k)
-      for (int i = 0; i < 2; ++i) bytes[k][i] = GroupByte(glyph[k][i], fgMask, bgMask);
-    PortOut(PortAmstradWriteMask, planes);
-    WriteCgaLines(c, r, bytes);
-  });
+  VideoWriteCell(cell);
 }
 
 // How a colour is stored in the graphic kinds: planes, or a CGA fill byte;
@@ -182,9 +190,8 @@ void WritePart(int column, int row, const uint8_t* lines, uint8_t fg, uint8_t bg
   const CellPicture picture = MakeCellPicture(lines, twoColours ? 1 : Ink(fg), twoColours ? 0 : Ink(bg));
   if (CellShows(column, row, picture)) return;
   switch (DisplayDriver.kind) {
-    case DisplayEga: WriteEgaPart(column - 1, row - 1, lines, fg, bg); break;
     case DisplayCga: WriteCgaPart(column - 1, row - 1, lines, fg, bg); break;
-    case DisplayAmstrad: WriteAmstradPart(column - 1, row - 1, lines, fg, bg); break;
+    default: WritePlanarPart(column - 1, row - 1, lines, fg, bg); break;
   }
   RecordCellPicture(column, row, picture);
 }

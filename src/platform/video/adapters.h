@@ -84,8 +84,6 @@ inline void EgaWrite(uint32_t offset, uint8_t value) {
 }
 // count bytes from offset, as that many writes.
 void EgaFill(uint32_t offset, uint32_t count, uint8_t value);
-// count bytes stride apart from offset, all inside the planes.
-void EgaWriteColumn(uint32_t offset, uint32_t stride, const uint8_t* bytes, int count);
 void EgaResetRegisters();
 void EgaMapPorts();
 uint8_t CgaRead(uint32_t offset);

@@ -64,16 +64,6 @@ void VideoFill(uint32_t address, uint32_t count, uint8_t value) {
   for (uint32_t offset = first; offset < end; ++offset) CgaWrite(offset & (CgaMemorySize - 1), value);
 }
 
-void VideoWriteColumn(uint32_t address, uint32_t stride, const uint8_t* bytes, int count) {
-  NoteActivity();
-  if (Video.egaWindow && count > 0 && address - EgaWindowBase < EgaPlaneSize &&
-      address - EgaWindowBase + uint64_t{stride} * uint64_t(count - 1) < EgaPlaneSize) {
-    EgaWriteColumn(address - EgaWindowBase, stride, bytes, count);
-    return;
-  }
-  for (int i = 0; i < count; ++i, address += stride) VideoWrite(address, bytes[i]);
-}
-
 // Whether a text screen's picture changes with the blink phases: its cursor
 // shows, or a cell has the blink attribute.
 bool TextBlinks() {
