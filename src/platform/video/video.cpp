@@ -60,8 +60,12 @@ void VideoFill(uint32_t address, uint32_t count, uint8_t value) {
     EgaFill(first, end - first, value);
     return;
   }
-  // The CGA memory is seen twice in its window.
-  for (uint32_t offset = first; offset < end; ++offset) CgaWrite(offset & (CgaMemorySize - 1), value);
+  // The CGA memory is seen twice in its window: filled in runs that stop where it repeats.
+  for (uint32_t offset = first; offset < end;) {
+    const uint32_t at = offset & (CgaMemorySize - 1), run = std::min(end - offset, CgaMemorySize - at);
+    CgaFill(at, run, value);
+    offset += run;
+  }
 }
 
 // Whether a text screen's picture changes with the blink phases: its cursor
