@@ -102,13 +102,12 @@ void ForEachPlaneGroup(uint8_t fgPlanes, uint8_t bgPlanes, WriteGroup write) {
 CellWrite CellLines(int c, int r, PlaneSelect select) {
   CellWrite cell;
   cell.select = select;
-  cell.lineBytes = CellBytes();
+  cell.lineBytes = static_cast<uint8_t>(CellBytes());
   cell.groupCount = 0;
-  const uint32_t top = LineAddress(c, r, 0);
-  for (int k = 0; k < GlyphLines; ++k)
-    cell.lines[k] = DisplayDriver.kind == DisplayEga
-                        ? top + k * DisplayDriver.width
-                        : top + ((k & 1) ? CgaOddLines : 0) + (k >> 1) * CgaLineBytes;
+  cell.first = LineAddress(c, r, 0);
+  const bool ega = DisplayDriver.kind == DisplayEga;
+  cell.pairStep = ega ? 2 * DisplayDriver.width : CgaLineBytes;
+  cell.oddStep = ega ? DisplayDriver.width : CgaOddLines;
   return cell;
 }
 
@@ -118,11 +117,9 @@ uint64_t Column(const uint8_t* lines) {
   return column;
 }
 
-// A column of 8 scan lines with each byte (glyph AND fgMask) OR (NOT glyph
-// AND bgMask), the masks repeated on every line.
-void StoreColumn(uint8_t* bytes, uint64_t glyph, uint8_t fgMask, uint8_t bgMask) {
-  const uint64_t value = (glyph & (fgMask * 0x0101010101010101ull)) | (~glyph & (bgMask * 0x0101010101010101ull));
-  std::memcpy(bytes, &value, sizeof value);
+// Each byte (glyph AND fgMask) OR (NOT glyph AND bgMask), the masks repeated on every line.
+uint64_t GroupColumn(uint64_t glyph, uint8_t fgMask, uint8_t bgMask) {
+  return (glyph & (fgMask * 0x0101010101010101ull)) | (~glyph & (bgMask * 0x0101010101010101ull));
 }
 
 // EGA and Amstrad: the planes by groups, each selected through its port. The
@@ -131,20 +128,20 @@ void WritePlanarPart(int c, int r, const uint8_t* lines, uint8_t fg, uint8_t bg)
   const bool ega = DisplayDriver.kind == DisplayEga;
   CellWrite cell = CellLines(c, r, ega ? PlaneSelect::EgaMapMask : PlaneSelect::AmstradWriteMask);
   // The glyph as columns of one byte a scan line: bit-doubled when a cell is two bytes wide.
-  uint8_t glyph[2][GlyphLines];
-  for (int k = 0; k < GlyphLines; ++k) {
-    if (cell.lineBytes == 2) {
+  uint64_t glyph[2] = {Column(lines), 0};
+  if (cell.lineBytes == 2) {
+    glyph[0] = 0;
+    for (int k = 0; k < GlyphLines; ++k) {
       const uint16_t wide = BitDouble(lines[k]);
-      glyph[0][k] = static_cast<uint8_t>(wide >> 8);
-      glyph[1][k] = static_cast<uint8_t>(wide);
-    } else {
-      glyph[0][k] = lines[k];
+      glyph[0] |= uint64_t(wide >> 8) << (8 * k);
+      glyph[1] |= uint64_t(wide & 0xFF) << (8 * k);
     }
   }
   ForEachPlaneGroup(PlaneColour[fg], PlaneColour[bg], [&](uint8_t planes, uint8_t fgMask, uint8_t bgMask) {
     const int g = cell.groupCount++;
     cell.planes[g] = planes;
-    for (int i = 0; i < cell.lineBytes; ++i) StoreColumn(cell.bytes[g][i], Column(glyph[i]), fgMask, bgMask);
+    cell.columns[g][0] = GroupColumn(glyph[0], fgMask, bgMask);
+    cell.columns[g][1] = GroupColumn(glyph[1], fgMask, bgMask);
   });
   VideoWriteCell(cell);
 }
@@ -152,15 +149,16 @@ void WritePlanarPart(int c, int r, const uint8_t* lines, uint8_t fg, uint8_t bg)
 void WriteCgaPart(int c, int r, const uint8_t* lines, uint8_t fg, uint8_t bg) {
   CellWrite cell = CellLines(c, r, PlaneSelect::None);
   cell.groupCount = 1;
-  for (int k = 0; k < GlyphLines; ++k) {
-    if (DisplayDriver.width == 40) {
+  cell.columns[0][0] = Column(lines);
+  cell.columns[0][1] = 0;
+  if (DisplayDriver.width == 40) {
+    cell.columns[0][0] = 0;
+    for (int k = 0; k < GlyphLines; ++k) {
       const uint16_t pattern = BitDouble(lines[k]);
       const uint16_t value = static_cast<uint16_t>((pattern & (CgaFill[fg] * 0x101)) |
                                                    (~pattern & (CgaFill[bg] * 0x101)));
-      cell.bytes[0][0][k] = static_cast<uint8_t>(value >> 8);
-      cell.bytes[0][1][k] = static_cast<uint8_t>(value);
-    } else {
-      cell.bytes[0][0][k] = lines[k];
+      cell.columns[0][0] |= uint64_t(value >> 8) << (8 * k);
+      cell.columns[0][1] |= uint64_t(value & 0xFF) << (8 * k);
     }
   }
   VideoWriteCell(cell);

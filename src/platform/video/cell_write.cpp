@@ -22,37 +22,23 @@ void SelectPlanes(PlaneSelect select, uint8_t planes) {
     PortOut(PortAmstradWriteMask, planes);
 }
 
+uint32_t LineAddress(const CellWrite& cell, int k) { return cell.first + (k >> 1) * cell.pairStep + (k & 1) * cell.oddStep; }
+
+uint8_t Byte(uint64_t column, int k) { return uint8_t(column >> (8 * k)); }
+
 void WritePortByPort(const CellWrite& cell) {
   for (int g = 0; g < cell.groupCount; ++g) {
     SelectPlanes(cell.select, cell.planes[g]);
     for (int k = 0; k < 8; ++k)
-      for (int i = 0; i < cell.lineBytes; ++i) VideoWrite(cell.lines[k] + i, cell.bytes[g][i][k]);
+      for (int i = 0; i < cell.lineBytes; ++i) VideoWrite(LineAddress(cell, k) + i, Byte(cell.columns[g][i], k));
   }
 }
 
-bool LinesInside(const CellWrite& cell, uint32_t base, uint32_t size) {
-  const uint32_t last = size - uint32_t(cell.lineBytes);
-  bool inside = true;
-  for (uint32_t line : cell.lines) inside &= line - base <= last;
-  return inside;
-}
-
-// Each plane of planes gets the group's bytes at offset(line address), in
-// the sequence's order, which matters where lines overlap.
-template <typename Offset>
-void WriteGroup(uint8_t* const* planeMemory, uint8_t planes, const CellWrite& cell, int g, Offset offset) {
-  for (int p = 0; p < 4; ++p) {
-    if (!((planes >> p) & 1)) continue;
-    uint8_t* plane = planeMemory[p];
-    if (cell.lineBytes == 1) {
-      for (int k = 0; k < 8; ++k) plane[offset(cell.lines[k])] = cell.bytes[g][0][k];
-    } else {
-      for (int k = 0; k < 8; ++k) {
-        plane[offset(cell.lines[k])] = cell.bytes[g][0][k];
-        plane[offset(cell.lines[k] + 1)] = cell.bytes[g][1][k];
-      }
-    }
-  }
+// Every byte of the cell inside the window, its lines in increasing order.
+bool Inside(const CellWrite& cell, uint32_t base, uint32_t size) {
+  const uint64_t first = uint64_t(cell.first) - base;
+  const uint64_t last = first + 3 * uint64_t(cell.pairStep) + cell.oddStep + cell.lineBytes - 1;
+  return cell.first >= base && last < size;
 }
 
 bool EgaFast(const CellWrite& cell) {
@@ -64,12 +50,37 @@ bool EgaFast(const CellWrite& cell) {
   constexpr uint64_t Significant = uint64_t{0x0F} << (8 * GraphicsEnableSetReset) |
                                    uint64_t{0xFF} << (8 * GraphicsDataRotate) | uint64_t{0x03} << (8 * GraphicsMode);
   return (registers & Significant) == 0 && Video.graphics[GraphicsBitMask] == 0xFF &&
-         LinesInside(cell, EgaWindowBase, EgaPlaneSize);
+         Inside(cell, EgaWindowBase, EgaPlaneSize);
 }
 
 bool CgaFast(const CellWrite& cell) {
-  if (Video.egaWindow || !LinesInside(cell, CgaWindowBase, CgaWindowSize)) return false;
+  if (Video.egaWindow || !Inside(cell, CgaWindowBase, CgaWindowSize)) return false;
   return cell.select == PlaneSelect::None || (cell.select == PlaneSelect::AmstradWriteMask && HasAmstradPlanes());
+}
+
+// Each plane of planes gets the group's bytes, the lines in the sequence's
+// order (which matters where lines overlap); offset maps an address into the
+// plane. The cell is read into locals first: a store to display memory could
+// otherwise change it, for all the compiler knows.
+template <typename Offset>
+void WriteGroup(uint8_t* const* planeMemory, uint8_t planes, const CellWrite& cell, int g, Offset offset) {
+  const uint64_t left = cell.columns[g][0], right = cell.columns[g][1];
+  const uint32_t first = cell.first, pairStep = cell.pairStep, oddStep = cell.oddStep;
+  const bool wide = cell.lineBytes == 2;
+  uint32_t lines[8];
+  for (int k = 0; k < 8; ++k) lines[k] = first + (k >> 1) * pairStep + (k & 1) * oddStep;
+  for (int p = 0; p < 4; ++p) {
+    if (!((planes >> p) & 1)) continue;
+    uint8_t* plane = planeMemory[p];
+    if (!wide) {
+      for (int k = 0; k < 8; ++k) plane[offset(lines[k])] = Byte(left, k);
+    } else {
+      for (int k = 0; k < 8; ++k) {
+        plane[offset(lines[k])] = Byte(left, k);
+        plane[offset(lines[k] + 1)] = Byte(right, k);
+      }
+    }
+  }
 }
 
 void WriteEga(const CellWrite& cell) {

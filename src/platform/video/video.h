@@ -45,13 +45,15 @@ enum class PlaneSelect : uint8_t {
   EgaMapMask,        // OUT DX,AX to 0x3C4: the sequencer's map mask
   AmstradWriteMask,  // OUT to 0x3DD
 };
+// Scan line k of the cell starts at first + (k / 2) * pairStep + (k % 2) *
+// oddStep: the EGA's lines one screen line apart, the CGA's interleaved.
 struct CellWrite {
   PlaneSelect select;
-  int lineBytes;      // bytes of each scan line, 1 or 2
-  int groupCount;     // up to 4
-  uint32_t lines[8];  // address of each scan line's first byte
-  uint8_t planes[4];  // of each group
-  uint8_t bytes[4][2][8];  // of each group, by byte of the line, then scan line
+  uint8_t lineBytes;   // bytes of each scan line, 1 or 2
+  uint8_t groupCount;  // up to 4
+  uint8_t planes[4];   // of each group
+  uint32_t first, pairStep, oddStep;
+  uint64_t columns[4][2];  // of each group by byte of the line: scan line k in bits 8k to 8k + 7
 };
 void VideoWriteCell(const CellWrite& cell);
 

@@ -16,7 +16,9 @@ void PortByPort(const CellWrite& cell) {
     if (cell.select == PlaneSelect::EgaMapMask) PortOutWord(0x3C4, uint16_t(cell.planes[g] << 8 | 0x02));
     if (cell.select == PlaneSelect::AmstradWriteMask) PortOut(0x3DD, cell.planes[g]);
     for (int k = 0; k < 8; ++k)
-      for (int i = 0; i < cell.lineBytes; ++i) VideoWrite(cell.lines[k] + i, cell.bytes[g][i][k]);
+      for (int i = 0; i < cell.lineBytes; ++i)
+        VideoWrite(cell.first + (k >> 1) * cell.pairStep + (k & 1) * cell.oddStep + i,
+                   uint8_t(cell.columns[g][i] >> (8 * k)));
   }
 }
 
@@ -78,19 +80,21 @@ TEST_F(CellWriteTest, LeavesEverythingAsThePortByPortSequenceDoes) {
 
     CellWrite cell;
     cell.select = PlaneSelect(below(3));
-    cell.lineBytes = 1 + int(below(2));
-    cell.groupCount = int(below(5));
-    // A cell where the display puts one, or lines anywhere near the windows' edges.
+    cell.lineBytes = uint8_t(1 + below(2));
+    cell.groupCount = uint8_t(below(5));
+    // A cell where the display puts one (EGA lines a screen line apart, CGA
+    // lines interleaved), anywhere near the windows' edges, or lines that overlap.
     const bool ega = setup.mode == VideoEga320 || setup.mode == VideoEga640;
     const uint32_t base = ega ? 0xA0000 : 0xB8000;
-    const bool scattered = below(4) == 0;
-    for (int k = 0; k < 8; ++k)
-      cell.lines[k] = scattered ? 0x9FFF0 + below(0x28020) : base + (k & 1 ? 0x2000 : 0) + 80 * k + below(0x1F00);
-    if (below(8) == 0) cell.lines[below(8)] = base + (ega ? 0xFFFF : 0x7FFF);  // runs off the end
+    switch (below(4)) {
+      case 0: cell.first = base + below(0x1F00), cell.pairStep = 80, cell.oddStep = ega ? 40 : 0x2000; break;
+      case 1: cell.first = base + below(0x1F00), cell.pairStep = 2 * 80, cell.oddStep = 80; break;
+      case 2: cell.first = 0x9FF00 + below(0x28200), cell.pairStep = below(0x3000), cell.oddStep = below(0x3000); break;
+      default: cell.first = base + below(0x100), cell.pairStep = below(3), cell.oddStep = below(3); break;
+    }
     for (int g = 0; g < 4; ++g) {
       cell.planes[g] = uint8_t(random());
-      for (auto& column : cell.bytes[g])
-        for (uint8_t& byte : column) byte = uint8_t(random());
+      for (uint64_t& column : cell.columns[g]) column = uint64_t(random()) << 32 | random();
     }
 
     start = Video;
