@@ -83,13 +83,29 @@ void WriteGroup(uint8_t* const* planeMemory, uint8_t planes, const CellWrite& ce
   }
 }
 
+// A column of single bytes a line, the lines evenly apart: how the EGA's
+// cells lie.
+void WriteEvenColumn(uint8_t* plane, uint32_t offset, uint32_t stride, uint64_t column) {
+  uint8_t bytes[8];
+  std::memcpy(bytes, &column, sizeof bytes);
+  for (int k = 0; k < 8; ++k) plane[offset + stride * k] = bytes[k];
+}
+
 void WriteEga(const CellWrite& cell) {
   uint8_t* const planeMemory[4] = {Video.egaPlanes[0], Video.egaPlanes[1], Video.egaPlanes[2], Video.egaPlanes[3]};
+  const bool even = cell.lineBytes == 1 && cell.pairStep == 2 * cell.oddStep;
+  const uint32_t offset = cell.first - EgaWindowBase, stride = cell.oddStep;
   for (int g = 0; g < cell.groupCount; ++g) {
     const uint8_t planes = cell.planes[g] & 0x0F;
     Video.sequencerIndex = SequencerMapMask;
     Video.sequencer[SequencerMapMask] = planes;
-    WriteGroup(planeMemory, planes, cell, g, [](uint32_t address) { return address - EgaWindowBase; });
+    if (even) {
+      const uint64_t column = cell.columns[g][0];
+      for (int p = 0; p < 4; ++p)
+        if ((planes >> p) & 1) WriteEvenColumn(planeMemory[p], offset, stride, column);
+    } else {
+      WriteGroup(planeMemory, planes, cell, g, [](uint32_t address) { return address - EgaWindowBase; });
+    }
     ++Video.generation;
   }
 }
