@@ -5,10 +5,10 @@ WERROR ?= OFF
 CMAKE_FLAGS ?=
 # Seconds of fuzzing that make test ends with (0: none).
 FUZZ_SECONDS ?= 24
-# make fuzz: inputs run by each target, the processes each uses, and which
-# targets (all when empty).
+# make fuzz: inputs run by each target, the processes each uses (the
+# processors it may use), and which targets (all when empty).
 FUZZ_RUNS ?= 10000000
-FUZZ_JOBS ?= 4
+FUZZ_JOBS ?= $(shell nproc)
 FUZZ_TARGETS ?=
 
 .PHONY: all deps configure build run test fuzzers fuzz bench deb clean
@@ -47,14 +47,19 @@ fuzzers: deps
 	  -DCMAKE_CXX_COMPILER=clang++ -DKORVANE_FUZZ=ON
 	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzzers
 
-# The long run: about a day on four cores (the rates are in the README).
+# The long run, ending with each target's count and rate (the rates and the
+# time it takes are in the README).
 fuzz: fuzzers
 	fuzz/run $(BUILD)-fuzz --runs $(FUZZ_RUNS) --jobs $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
-bench: deps
+# Seconds each fuzz target runs for its rate in make bench.
+FUZZ_RATE_SECONDS ?= 20
+
+bench: deps fuzzers
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DKORVANE_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	fuzz/run $(BUILD)-fuzz --rate $(FUZZ_RATE_SECONDS)
 
 # The Debian package korvane_<version>_<arch>.deb in this folder, built for
 # /usr in a build folder of its own with Debian's hardening flags, then

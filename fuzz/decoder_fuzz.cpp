@@ -61,9 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResetScreenModel();
   ClearPage();
   for (size_t i = 0; i < size; ++i) {
-    // Time passes now and then, so the cursor blinks and flashing cells are redrawn.
-    if (i % 64 == 63) AdvanceVirtualTime(400'000);
-    BlinkTick();
+    // Time passes now and then, so the cursor blinks and flashing cells are
+    // redrawn (the blink's clock moves on with the time alone).
+    if (i % 64 == 63) {
+      AdvanceVirtualTime(400'000);
+      BlinkTick();
+    }
     DecodeByte(data[i]);
   }
   CheckWellFormed();

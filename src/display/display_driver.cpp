@@ -8,6 +8,7 @@
 #include "platform/video/video.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 DisplayDriverState DisplayDriver = {DisplayNone, 40, 0};
@@ -95,67 +96,72 @@ void ForEachPlaneGroup(uint8_t fgPlanes, uint8_t bgPlanes, WriteGroup write) {
     if (groups[g]) write(groups[g], uint8_t(g & 2 ? 0xFF : 0x00), uint8_t(g & 1 ? 0xFF : 0x00));
 }
 
-uint8_t GroupByte(uint8_t glyph, uint8_t fgMask, uint8_t bgMask) {
-  return static_cast<uint8_t>((glyph & fgMask) | (~glyph & bgMask));
+
+// A part's cell, its scan lines and how its planes are selected, for one
+// VideoWriteCell.
+CellWrite CellLines(int c, int r, PlaneSelect select) {
+  CellWrite cell;
+  cell.select = select;
+  cell.lineBytes = static_cast<uint8_t>(CellBytes());
+  cell.groupCount = 0;
+  cell.first = LineAddress(c, r, 0);
+  const bool ega = DisplayDriver.kind == DisplayEga;
+  cell.pairStep = ega ? 2 * DisplayDriver.width : CgaLineBytes;
+  cell.oddStep = ega ? DisplayDriver.width : CgaOddLines;
+  return cell;
 }
 
-void WriteEgaPart(int c, int r, const uint8_t* lines, uint8_t fg, uint8_t bg) {
-  // The cell's scan lines are one screen line (width bytes) apart. The bit
-  // mask is 0xFF, as the mode set leaves it and the other operations put it.
-  const uint32_t top = LineAddress(c, r, 0), step = DisplayDriver.width;
+uint64_t Column(const uint8_t* lines) {
+  uint64_t column;
+  std::memcpy(&column, lines, sizeof column);
+  return column;
+}
+
+// Each byte (glyph AND fgMask) OR (NOT glyph AND bgMask), the masks repeated on every line.
+uint64_t GroupColumn(uint64_t glyph, uint8_t fgMask, uint8_t bgMask) {
+  return (glyph & (fgMask * 0x0101010101010101ull)) | (~glyph & (bgMask * 0x0101010101010101ull));
+}
+
+// EGA and Amstrad: the planes by groups, each selected through its port. The
+// EGA's bit mask is 0xFF, as the mode set leaves it and the other operations put it.
+void WritePlanarPart(int c, int r, const uint8_t* lines, uint8_t fg, uint8_t bg) {
+  const bool ega = DisplayDriver.kind == DisplayEga;
+  CellWrite cell = CellLines(c, r, ega ? PlaneSelect::EgaMapMask : PlaneSelect::AmstradWriteMask);
+  // The glyph as columns of one byte a scan line: bit-doubled when a cell is two bytes wide.
+  uint64_t glyph[2] = {Column(lines), 0};
+  if (cell.lineBytes == 2) {
+    glyph[0] = 0;
+    for (int k = 0; k < GlyphLines; ++k) {
+      const uint16_t wide = BitDouble(lines[k]);
+      glyph[0] |= uint64_t(wide >> 8) << (8 * k);
+      glyph[1] |= uint64_t(wide & 0xFF) << (8 * k);
+    }
+  }
   ForEachPlaneGroup(PlaneColour[fg], PlaneColour[bg], [&](uint8_t planes, uint8_t fgMask, uint8_t bgMask) {
-    uint8_t bytes[GlyphLines];
-    for (int k = 0; k < GlyphLines; ++k) bytes[k] = GroupByte(lines[k], fgMask, bgMask);
-    SetMapMask(planes);
-    VideoWriteColumn(top, step, bytes, GlyphLines);
+    const int g = cell.groupCount++;
+    cell.planes[g] = planes;
+    cell.columns[g][0] = GroupColumn(glyph[0], fgMask, bgMask);
+    cell.columns[g][1] = GroupColumn(glyph[1], fgMask, bgMask);
   });
-}
-
-// The glyph lines as the bytes of one cell line: bit-doubled when a cell is
-// two bytes wide.
-void CellLineBytes(uint8_t line, uint8_t* bytes) {
-  if (DisplayDriver.rowBytes == 2) {
-    const uint16_t wide = BitDouble(line);
-    bytes[0] = static_cast<uint8_t>(wide >> 8);
-    bytes[1] = static_cast<uint8_t>(wide);
-  } else {
-    bytes[0] = line;
-  }
-}
-
-void WriteCgaLines(int c, int r, const uint8_t (*bytes)[2]) {
-  for (int k = 0; k < GlyphLines; ++k) {
-    const uint32_t address = LineAddress(c, r, k);
-    for (int i = 0; i < DisplayDriver.rowBytes; ++i) VideoWrite(address + i, bytes[k][i]);
-  }
+  VideoWriteCell(cell);
 }
 
 void WriteCgaPart(int c, int r, const uint8_t* lines, uint8_t fg, uint8_t bg) {
-  uint8_t bytes[GlyphLines][2];
-  for (int k = 0; k < GlyphLines; ++k) {
-    if (DisplayDriver.width == 40) {
+  CellWrite cell = CellLines(c, r, PlaneSelect::None);
+  cell.groupCount = 1;
+  cell.columns[0][0] = Column(lines);
+  cell.columns[0][1] = 0;
+  if (DisplayDriver.width == 40) {
+    cell.columns[0][0] = 0;
+    for (int k = 0; k < GlyphLines; ++k) {
       const uint16_t pattern = BitDouble(lines[k]);
       const uint16_t value = static_cast<uint16_t>((pattern & (CgaFill[fg] * 0x101)) |
                                                    (~pattern & (CgaFill[bg] * 0x101)));
-      bytes[k][0] = static_cast<uint8_t>(value >> 8);
-      bytes[k][1] = static_cast<uint8_t>(value);
-    } else {
-      bytes[k][0] = lines[k];
+      cell.columns[0][0] |= uint64_t(value >> 8) << (8 * k);
+      cell.columns[0][1] |= uint64_t(value & 0xFF) << (8 * k);
     }
   }
-  WriteCgaLines(c, r, bytes);
-}
-
-void WriteAmstradPart(int c, int r, const uint8_t* lines, uint8_t fg, uint8_t bg) {
-  uint8_t glyph[GlyphLines][2];
-  for (int k = 0; k < GlyphLines; ++k) CellLineBytes(lines[k], glyph[k]);
-  ForEachPlaneGroup(PlaneColour[fg], PlaneColour[bg], [&](uint8_t planes, uint8_t fgMask, uint8_t bgMask) {
-    uint8_t bytes[GlyphLines][2];
-    for (int k = 0; k < GlyphLines; ++k)
-      for (int i = 0; i < 2; ++i) bytes[k][i] = GroupByte(glyph[k][i], fgMask, bgMask);
-    PortOut(PortAmstradWriteMask, planes);
-    WriteCgaLines(c, r, bytes);
-  });
+  VideoWriteCell(cell);
 }
 
 // How a colour is stored in the graphic kinds: planes, or a CGA fill byte;
@@ -182,9 +188,8 @@ void WritePart(int column, int row, const uint8_t* lines, uint8_t fg, uint8_t bg
   const CellPicture picture = MakeCellPicture(lines, twoColours ? 1 : Ink(fg), twoColours ? 0 : Ink(bg));
   if (CellShows(column, row, picture)) return;
   switch (DisplayDriver.kind) {
-    case DisplayEga: WriteEgaPart(column - 1, row - 1, lines, fg, bg); break;
     case DisplayCga: WriteCgaPart(column - 1, row - 1, lines, fg, bg); break;
-    case DisplayAmstrad: WriteAmstradPart(column - 1, row - 1, lines, fg, bg); break;
+    default: WritePlanarPart(column - 1, row - 1, lines, fg, bg); break;
   }
   RecordCellPicture(column, row, picture);
 }

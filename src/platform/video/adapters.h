@@ -84,12 +84,12 @@ inline void EgaWrite(uint32_t offset, uint8_t value) {
 }
 // count bytes from offset, as that many writes.
 void EgaFill(uint32_t offset, uint32_t count, uint8_t value);
-// count bytes stride apart from offset, all inside the planes.
-void EgaWriteColumn(uint32_t offset, uint32_t stride, const uint8_t* bytes, int count);
 void EgaResetRegisters();
 void EgaMapPorts();
 uint8_t CgaRead(uint32_t offset);
 void CgaWrite(uint32_t offset, uint8_t value);
+// count bytes from offset, as that many writes, all inside the memory.
+void CgaFill(uint32_t offset, uint32_t count, uint8_t value);
 void CgaMapPorts(bool amstrad);
 
 // The 16 colours of the CGA and of the EGA's default palette, by IRGB index.

@@ -6,6 +6,8 @@
 #include "platform/bus/ports.h"
 #include "platform/video/adapters.h"
 
+#include <cstring>
+
 namespace {
 
 // 262 lines of 63.5 us make a 60 Hz frame; vertical retrace ends it.
@@ -39,6 +41,13 @@ void CgaWrite(uint32_t offset, uint8_t value) {
     Video.cgaPlanes[0][offset] = value;
   }
   ++Video.generation;
+}
+
+void CgaFill(uint32_t offset, uint32_t count, uint8_t value) {
+  const uint8_t planes = Video.amstradPlanes ? Video.amstradWriteMask : 0x01;
+  for (int p = 0; p < 4; ++p)
+    if ((planes >> p) & 1) std::memset(&Video.cgaPlanes[p][offset], value, count);
+  Video.generation += count;
 }
 
 void CgaMapPorts(bool amstrad) {

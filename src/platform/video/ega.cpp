@@ -63,17 +63,6 @@ void EgaWriteAnyMode(uint32_t offset, uint8_t value) {
   ++Video.generation;
 }
 
-void EgaWriteColumn(uint32_t offset, uint32_t stride, const uint8_t* bytes, int count) {
-  if (!PlainReplace()) {
-    for (int i = 0; i < count; ++i) EgaWrite(offset + stride * i, bytes[i]);
-    return;
-  }
-  for (int p = 0; p < 4; ++p)
-    if ((Video.sequencer[SequencerMapMask] >> p) & 1)
-      for (int i = 0; i < count; ++i) Video.egaPlanes[p][offset + stride * i] = bytes[i];
-  ++Video.generation;
-}
-
 void EgaFill(uint32_t offset, uint32_t count, uint8_t value) {
   if (!PlainReplace()) {
     for (uint32_t i = 0; i < count; ++i) EgaWrite(offset + i, value);

@@ -60,18 +60,12 @@ void VideoFill(uint32_t address, uint32_t count, uint8_t value) {
     EgaFill(first, end - first, value);
     return;
   }
-  // The CGA memory is seen twice in its window.
-  for (uint32_t offset = first; offset < end; ++offset) CgaWrite(offset & (CgaMemorySize - 1), value);
-}
-
-void VideoWriteColumn(uint32_t address, uint32_t stride, const uint8_t* bytes, int count) {
-  NoteActivity();
-  if (Video.egaWindow && count > 0 && address - EgaWindowBase < EgaPlaneSize &&
-      address - EgaWindowBase + uint64_t{stride} * uint64_t(count - 1) < EgaPlaneSize) {
-    EgaWriteColumn(address - EgaWindowBase, stride, bytes, count);
-    return;
+  // The CGA memory is seen twice in its window: filled in runs that stop where it repeats.
+  for (uint32_t offset = first; offset < end;) {
+    const uint32_t at = offset & (CgaMemorySize - 1), run = std::min(end - offset, CgaMemorySize - at);
+    CgaFill(at, run, value);
+    offset += run;
   }
-  for (int i = 0; i < count; ++i, address += stride) VideoWrite(address, bytes[i]);
 }
 
 // Whether a text screen's picture changes with the blink phases: its cursor

@@ -33,9 +33,29 @@ uint8_t VideoRead(uint32_t address);
 void VideoWrite(uint32_t address, uint8_t value);
 // REP STOSB: value written to count bytes from address, each as VideoWrite would.
 void VideoFill(uint32_t address, uint32_t count, uint8_t value);
-// count bytes written stride apart from address, each as VideoWrite would:
-// the scan lines of a character cell.
-void VideoWriteColumn(uint32_t address, uint32_t stride, const uint8_t* bytes, int count);
+
+// A character cell of the graphic modes drawn in one call, as a program would
+// draw it port by port: for each group in turn its planes are selected through
+// the adapter's port (an interrupt point), then its bytes are written to the
+// cell's scan lines, each as VideoWrite would. Display memory, the latches,
+// every register and the interrupt points passed come out as that sequence
+// leaves them; only the points come after the writes instead of between them.
+enum class PlaneSelect : uint8_t {
+  None,              // the CGA: whatever planes its mode writes
+  EgaMapMask,        // OUT DX,AX to 0x3C4: the sequencer's map mask
+  AmstradWriteMask,  // OUT to 0x3DD
+};
+// Scan line k of the cell starts at first + (k / 2) * pairStep + (k % 2) *
+// oddStep: the EGA's lines one screen line apart, the CGA's interleaved.
+struct CellWrite {
+  PlaneSelect select;
+  uint8_t lineBytes;   // bytes of each scan line, 1 or 2
+  uint8_t groupCount;  // up to 4
+  uint8_t planes[4];   // of each group
+  uint32_t first, pairStep, oddStep;
+  uint64_t columns[4][2];  // of each group by byte of the line: scan line k in bits 8k to 8k + 7
+};
+void VideoWriteCell(const CellWrite& cell);
 
 // BIOS video services (INT 10h) as the program uses them.
 void BiosSetMode(uint8_t mode);  // clears display memory

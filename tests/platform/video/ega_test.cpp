@@ -74,9 +74,9 @@ TEST_F(Ega, GlyphDrawnThroughTheBitMaskShowsForegroundOnBackground) {
   EXPECT_EQ(Pixel(x - 1, y), Black);
 }
 
-// A fill and a column are one write per byte, whatever the registers say,
-// and stop at the end of the planes.
-TEST_F(Ega, FillsAndColumnsWriteEachByteAsAWriteWould) {
+// A fill is one write per byte, whatever the registers say, and stops at the
+// end of the planes.
+TEST_F(Ega, FillsWriteEachByteAsAWriteWould) {
   struct Setup {
     const char* what;
     uint8_t mapMask, bitMask, enableSetReset, rotate;
@@ -87,7 +87,6 @@ TEST_F(Ega, FillsAndColumnsWriteEachByteAsAWriteWould) {
       {"set/reset and XOR", 0x0F, 0xFF, 0x03, 0x18},
   };
   constexpr uint32_t First = 0xFFF0;  // 16 bytes before the end of the planes
-  const uint8_t column[7] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD};
   using Planes = std::array<std::array<uint8_t, 16>, 4>;
   for (const Setup& setup : setups) {
     SCOPED_TRACE(setup.what);
@@ -112,15 +111,6 @@ TEST_F(Ega, FillsAndColumnsWriteEachByteAsAWriteWould) {
               planesAfter([] { for (uint32_t i = First; i < First + 0x40; ++i) VideoWrite(0xA0000 + i, 0xA5); }));
     EXPECT_EQ(planesAfter([] { VideoFill(0xA0000 + First, 0xFFFFFFFFu, 0xA5); }),
               planesAfter([] { VideoFill(0xA0000 + First, 0x40, 0xA5); }));
-    // One column inside the planes, then one that runs off their end.
-    EXPECT_EQ(planesAfter([&] {
-                VideoWriteColumn(0xA0000 + First, 2, column, 7);
-                VideoWriteColumn(0xA0000 + First + 1, 3, column, 7);
-              }),
-              planesAfter([&] {
-                for (int i = 0; i < 7; ++i) VideoWrite(0xA0000 + First + 2 * i, column[i]);
-                for (int i = 0; i < 7; ++i) VideoWrite(0xA0000 + First + 1 + 3 * i, column[i]);
-              }));
   }
 }
 
