@@ -7,6 +7,7 @@ if(NOT EXISTS "${korvane_minitel_font}")
   message(FATAL_ERROR "X11 font ${korvane_minitel_font} not found: run tools/install-deps (xfonts-base)")
 endif()
 add_executable(minitel_fontgen "${CMAKE_CURRENT_LIST_DIR}/minitel_fontgen/minitel_fontgen.cpp")
+target_include_directories(minitel_fontgen PRIVATE "${PROJECT_SOURCE_DIR}/src")
 target_link_libraries(minitel_fontgen PRIVATE ZLIB::ZLIB)
 
 set(korvane_minitel_font_cpp "${CMAKE_CURRENT_BINARY_DIR}/generated/minitel_font_glyphs.cpp")

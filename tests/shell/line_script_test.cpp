@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "shell/line_peers.h"
+#include "shell/line_script.h"
 #include "shell/line_trace.h"
 #include "support/run_program.h"
 #include "support/test_certificates.h"
@@ -26,26 +27,7 @@ const std::string Envoi = "\x13\x41";  // Enter with the shipped key strings
 const std::string Connect = "\x1B\x39\x68", Disconnect = "\x1B\x39\x67";
 const char* const Farewell = "\nMerci d'avoir utilisé Korvane v1.2 \n\n\n";
 
-class LineScriptTest : public ::testing::Test {
- protected:
-  ProgramRun Run(const std::string& keys, std::vector<std::string> options) {
-    options.insert(options.end(), {"--trace", "trace.txt"});
-    ProgramRun run = RunKorvane(dir.path(), keys, options);
-    trace = ReadTrace(dir.file("trace.txt"));
-    return run;
-  }
-  std::vector<std::string> Rows(const std::string& dump) { return DumpRows(dir.file(dump)); }
-  std::string Screen(const std::string& dump) { return Joined(Rows(dump)); }
-  std::string Received() const {
-    std::string s;
-    for (const TraceRun& r : trace)
-      if (!r.sent) s += r.bytes;
-    return s;
-  }
-
-  TempDir dir{false};
-  std::vector<TraceRun> trace;
-};
+class LineScriptTest : public LineScript {};
 
 // Without a modem file nothing is sent at start-up and nothing received is
 // discarded: the peer's first bytes are the page.

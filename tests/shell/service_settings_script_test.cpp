@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "shell/line_peers.h"
+#include "shell/line_script.h"
 #include "shell/line_trace.h"
 #include "support/run_program.h"
 
@@ -25,25 +26,7 @@ constexpr int Echo = 1, Sga = 3, Ttype = 24;
 
 std::string Numbered(int n) { return (n < 10 ? "Ligne 0" : "Ligne ") + std::to_string(n); }
 
-class ServiceSettingsTest : public ::testing::Test {
- protected:
-  ProgramRun Run(const std::string& keys, std::vector<std::string> options) {
-    options.insert(options.end(), {"--trace", "trace.txt"});
-    ProgramRun run = RunKorvane(dir.path(), keys, options);
-    trace = ReadTrace(dir.file("trace.txt"));
-    return run;
-  }
-  std::vector<std::string> Rows(const std::string& dump) { return DumpRows(dir.file(dump)); }
-  std::string Received() const {
-    std::string s;
-    for (const TraceRun& r : trace)
-      if (!r.sent) s += r.bytes;
-    return s;
-  }
-
-  TempDir dir{false};
-  std::vector<TraceRun> trace;
-};
+class ServiceSettingsTest : public LineScript {};
 
 // The service asks for echo, suppress-go-ahead and the terminal type, then
 // sends a page with a no-operation and an escaped 0xFF in it.

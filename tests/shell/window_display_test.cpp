@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "shell/line_peers.h"
 #include "support/run_program.h"
@@ -34,6 +35,43 @@ bool WaitFor(Condition done) {
   return true;
 }
 
+// korvane in a window on the display given, in dir, typing .keys, its output
+// in out.txt. The libraries behind the window (D-Bus, the GL driver) keep
+// memory to the end, which a leak check of a sanitized build would count
+// against the exit code looked at here.
+pid_t StartWindow(const TempDir& dir, const std::string& display, std::vector<std::string> options) {
+  std::vector<std::string> words = {KORVANE_BINARY, "--video", "window", "--keys", ".keys"};
+  words.insert(words.end(), options.begin(), options.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(127);
+    setenv("DISPLAY", display.c_str(), 1);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", ((asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0").c_str(), 1);
+    const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, STDOUT_FILENO);
+    dup2(out, STDERR_FILENO);
+    execv(KORVANE_BINARY, argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// Waits for the program to end by itself (killing it after 20 s); its exit
+// status, or -1 when it had to be killed or did not exit.
+int WaitForExit(pid_t pid) {
+  int status = 0;
+  if (!WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(WindowDisplayTest, AProgramWhoseXServerGoesAwayEndsWithItsFarewell) {
   if (!ToolInstalled("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps installs it)";
   for (int signal : {SIGTERM, SIGKILL}) {
@@ -43,33 +81,10 @@ TEST(WindowDisplayTest, AProgramWhoseXServerGoesAwayEndsWithItsFarewell) {
     TempDir dir(false);
     WriteConfig(dir);
     WriteWholeFile(dir.file(".keys"), "{Enter}{Enter}{idle}{dump ready.json}");
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(dir.path().c_str()) != 0) _exit(127);
-      setenv("DISPLAY", x.Display().c_str(), 1);
-      // The libraries behind the window (D-Bus, the GL driver) keep memory
-      // to the end, which a leak check of a sanitized build would count
-      // against the exit code looked at here.
-      const char* asan = std::getenv("ASAN_OPTIONS");
-      setenv("ASAN_OPTIONS", ((asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0").c_str(), 1);
-      const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, STDOUT_FILENO);
-      dup2(out, STDERR_FILENO);
-      execl(KORVANE_BINARY, KORVANE_BINARY, "--video", "window", "--keys", ".keys", "--com2", "loop",
-            "--screen-dump", "end.json", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    const pid_t pid = StartWindow(dir, x.Display(), {"--com2", "loop", "--screen-dump", "end.json"});
     ASSERT_TRUE(WaitFor([&] { return access(dir.file("ready.json").c_str(), F_OK) == 0; })) << "not in emulation";
     x.Stop(signal);
-    int status = 0;
-    const bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-    if (!ended) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    ASSERT_TRUE(ended) << "the program goes on without its display";
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WaitForExit(pid), 0) << "the program goes on without its display, or fails";
     const std::string out = ReadWholeFile(dir.file("out.txt"));
     EXPECT_NE(out.find("Merci d'avoir utilis\xC3\xA9 Korvane"), std::string::npos) << out;
     EXPECT_EQ(TextRows(ReadWholeFile(dir.file("end.json"))).size(), 25u);
@@ -115,30 +130,10 @@ TEST(WindowDisplayTest, ClosingTheWindowHangsUpAndSaysFarewell) {
   WriteConfig(dir);
   CopyShipped(dir, "M1B.MOD");
   WriteWholeFile(dir.file(".keys"), "{Enter}{Enter}{idle}{dump ready.json}");
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.path().c_str()) != 0) _exit(127);
-    setenv("DISPLAY", x.Display().c_str(), 1);
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    setenv("ASAN_OPTIONS", ((asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0").c_str(), 1);
-    const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, STDOUT_FILENO);
-    dup2(out, STDERR_FILENO);
-    execl(KORVANE_BINARY, KORVANE_BINARY, "--video", "window", "--keys", ".keys", "--trace", "trace.txt",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  const pid_t pid = StartWindow(dir, x.Display(), {"--trace", "trace.txt"});
   ASSERT_TRUE(WaitFor([&] { return access(dir.file("ready.json").c_str(), F_OK) == 0; })) << "not in emulation";
   EXPECT_TRUE(CloseKorvaneWindows(x.Display())) << "no window to close";
-  int status = 0;
-  const bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-  if (!ended) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
-  ASSERT_TRUE(ended) << "the program goes on with its window closed";
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WaitForExit(pid), 0) << "the program goes on with its window closed, or fails";
   EXPECT_NE(ReadWholeFile(dir.file("out.txt")).find("Merci d'avoir utilis\xC3\xA9 Korvane"), std::string::npos);
   // The modem file's "Deconnecte" hangs up the Minitel used as modem.
   const std::string trace = ReadWholeFile(dir.file("trace.txt"));

@@ -7,13 +7,13 @@
 // Each glyph keeps its place under the font's ascent (the baseline on line
 // 7 for a font of ascent 8) and moves one pixel right, so a 5-pixel capital
 // sits in the middle of the 8-pixel cell with the font's own spacing around.
-#include <zlib.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "platform/video/fontgen/font_file.h"
 
 namespace {
 
@@ -57,20 +57,6 @@ struct Table {
   }
   int Short() { return static_cast<int16_t>(Read(2)); }
 };
-
-bool ReadGzip(const std::string& path, std::vector<uint8_t>& data) {
-  gzFile file = gzopen(path.c_str(), "rb");
-  if (!file) return false;
-  uint8_t buffer[65536];
-  int n;
-  while ((n = gzread(file, buffer, sizeof buffer)) > 0) data.insert(data.end(), buffer, buffer + n);
-  gzclose(file);
-  return n == 0;
-}
-
-uint32_t Le32(const std::vector<uint8_t>& d, size_t at) {
-  return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | uint32_t(d[at + 3]) << 24;
-}
 
 struct Font {
   int ascent = 0;

@@ -6,8 +6,6 @@
 // Each code page position takes its glyph from the first font of its height
 // that has the character. An 8-line glyph missing from every 8-line font is
 // the 16-line glyph with its line pairs merged.
-#include <zlib.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "platform/dos/code_page.h"
+#include "platform/video/fontgen/font_file.h"
 
 namespace {
 
@@ -30,20 +29,6 @@ struct Font {
   int height = 0;
   std::map<char32_t, Glyph> glyphs;  // first glyph of each character
 };
-
-bool ReadGzip(const std::string& path, std::vector<uint8_t>& data) {
-  gzFile file = gzopen(path.c_str(), "rb");
-  if (!file) return false;
-  uint8_t buffer[65536];
-  int n;
-  while ((n = gzread(file, buffer, sizeof buffer)) > 0) data.insert(data.end(), buffer, buffer + n);
-  gzclose(file);
-  return n == 0;
-}
-
-uint32_t Le32(const std::vector<uint8_t>& d, size_t at) {
-  return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | uint32_t(d[at + 3]) << 24;
-}
 
 // Decodes one UTF-8 character at d[i]; advances i.
 char32_t NextUtf8(const std::vector<uint8_t>& d, size_t& i) {
