@@ -72,7 +72,6 @@ constexpr uint64_t FrameUs = 40000;
 constexpr int FrameCentiseconds = 4;
 constexpr int HoldFrames = 75;
 constexpr long MaxSpeed = 1000000;
-constexpr long MaxScale = 16;
 // Files a worker takes at a time: enough that the workers seldom meet at
 // the shared count, few enough that they finish together.
 constexpr size_t FilesPerTurn = 4;
@@ -150,14 +149,7 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o, std::string& error) {
         return false;
       }
     } else if (a == "--scale") {
-      if (!value(v)) return false;
-      char* end = nullptr;
-      const long scale = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || *end != '\0' || scale < 1 || scale > MaxScale) {
-        error = "--scale must be a whole number from 1 to " + std::to_string(MaxScale) + ", not '" + v + "'";
-        return false;
-      }
-      o.scale = static_cast<int>(scale);
+      if (!value(v) || !ParseScale(v, o.scale, error)) return false;
     } else if (a == "-o") {
       if (!value(o.out)) return false;
     } else if (a.size() > 1 && a[0] == '-') {

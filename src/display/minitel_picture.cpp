@@ -5,6 +5,7 @@
 
 #include "display/glyph_tables.h"
 #include "display/minitel_font.h"
+#include "platform/video/pixel_spread.h"
 #include "shell/config.h"
 #include "videotex/drcs_shapes.h"
 #include "videotex/screen_model.h"
@@ -20,17 +21,6 @@ constexpr uint8_t Space = 0x20;
 // Black, red, green, yellow, blue, magenta, cyan, white: bit 0 red, 1 green, 2 blue.
 constexpr uint32_t Colours[8] = {0x000000, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 
-// For each byte of a glyph line, its 8 pixels as the low bits of 8 bytes,
-// leftmost first in memory, so a line's pixels are one multiplication away.
-struct LineSpread {
-  uint64_t bytes[256];
-  constexpr LineSpread() : bytes() {
-    for (int b = 0; b < 256; ++b)
-      for (int x = 0; x < 8; ++x)
-        if ((b >> (7 - x)) & 1) bytes[b] |= uint64_t{1} << (8 * x);
-  }
-};
-constexpr LineSpread Spread;
 constexpr uint64_t AllPixels = 0x0101010101010101ull;
 
 // A mosaic's six blocks (bit 0 top left ... bit 5 bottom right) over the

@@ -28,6 +28,17 @@ bool ParseLook(const std::string& value, Monitor& monitor, bool& drawnPicture, s
   }
 }
 
+bool ParseScale(const std::string& value, int& scale, std::string& error) {
+  char* end = nullptr;
+  const long number = std::strtol(value.c_str(), &end, 10);
+  if (value.empty() || *end != '\0' || number < 1 || number > MaxScale) {
+    error = "--scale must be a whole number from 1 to " + std::to_string(MaxScale) + ", not '" + value + "'";
+    return false;
+  }
+  scale = static_cast<int>(number);
+  return true;
+}
+
 bool ParsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string name = argv[i];
@@ -80,13 +91,7 @@ bool ParsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
     } else if (name == "--look") {
       if (!ParseLook(value, options.monitor, options.drawnPicture, error)) return false;
     } else if (name == "--scale") {
-      char* end = nullptr;
-      const long scale = std::strtol(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || scale < 1 || scale > MaxScale) {
-        error = "--scale must be a whole number from 1 to " + std::to_string(MaxScale) + ", not '" + value + "'";
-        return false;
-      }
-      options.scale = static_cast<int>(scale);
+      if (!ParseScale(value, options.scale, error)) return false;
     } else if (name == "--key-strip") {
       if (value != "on" && value != "off") {
         error = "--key-strip must be on or off, not '" + value + "'";

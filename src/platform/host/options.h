@@ -30,3 +30,6 @@ bool ParsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
 // minitel (the picture), each at most once; what is not said stays as it was.
 bool ParseLook(const std::string& value, Monitor& monitor, bool& drawnPicture, std::string& error);
 
+// --scale: a whole number from 1 to 16, each pixel drawn as scale x scale.
+bool ParseScale(const std::string& value, int& scale, std::string& error);
+

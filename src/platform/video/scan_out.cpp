@@ -2,6 +2,7 @@
 // adapter's palette, at the mode's own resolution.
 #include "platform/video/adapters.h"
 #include "platform/video/fonts.h"
+#include "platform/video/pixel_spread.h"
 
 #include <cstring>
 
@@ -25,19 +26,6 @@ uint32_t GreyOf(uint32_t rgb) {
 }
 
 uint32_t CgaLineOffset(int y) { return (y & 1) * CgaOddLines + (y >> 1) * 80; }
-
-// For each byte of a plane, its 8 pixels' bits as the low bits of 8 bytes,
-// leftmost pixel first in memory: four planes shifted and OR-ed give 8
-// pixels' IRGB indices at once.
-struct PlaneSpread {
-  uint64_t bytes[256];
-  constexpr PlaneSpread() : bytes() {
-    for (int b = 0; b < 256; ++b)
-      for (int x = 0; x < 8; ++x)
-        if ((b >> (7 - x)) & 1) bytes[b] |= uint64_t{1} << (8 * x);
-  }
-};
-constexpr PlaneSpread Spread;
 
 void Store8(uint8_t* out, uint64_t pixels) { std::memcpy(out, &pixels, sizeof pixels); }
 
