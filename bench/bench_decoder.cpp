@@ -62,7 +62,7 @@ void Decode(benchmark::State& state, bool complete, bool uarts, const char* labe
     SerialInit();
     LinkOpen();
   }
-  SetDisplayMode(DisplayEga, 40);
+  SetDisplayMode(getenv("KIND") ? atoi(getenv("KIND")) : DisplayEga, 40);
   ResetScreenModel();
   const uint64_t points = InterruptPointCount();
   for (auto _ : state)
