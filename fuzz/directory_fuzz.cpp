@@ -3,6 +3,11 @@
 // of its own, worked on with a fixed round of keys over the pages that hold
 // its records and the first page after them (the pages further on are as
 // empty as that one).
+// fuzz/run gives it inputs of at most 1 400 bytes (-max_len): record 0, page A
+// whole and the first record of page B, so that a full page, a page the file
+// holds in part, a record cut short and the blank pages past the end all
+// come in, at a few hundred microseconds an input. A longer file only adds
+// pages that behave alike; long and full files are the unit tests' work.
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
