@@ -1,5 +1,6 @@
 #include "directory/name_sort.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -24,13 +25,18 @@ std::string SortKey(std::string_view name) {
 bool NameNotLess(std::string_view a, std::string_view b) { return SortKey(a) >= SortKey(b); }
 
 void SortEntries(DirectoryEntry (&entries)[DirectoryPageRows + 1]) {
-  // Each name's key is made once and moves with its entry.
+  // Each name's key is made once; the passes move row numbers, and the
+  // entries move once, at the end.
   std::string keys[DirectoryPageRows + 1];
-  for (int row = 1; row <= DirectoryPageRows; ++row) keys[row] = SortKey(FieldView(entries[row], FieldName));
+  int order[DirectoryPageRows + 1];
+  for (int row = 1; row <= DirectoryPageRows; ++row) {
+    keys[row] = SortKey(FieldView(entries[row], FieldName));
+    order[row] = row;
+  }
   for (int pass = 1; pass < DirectoryPageRows; ++pass)
     for (int j = 1; j < DirectoryPageRows; ++j)
-      if (keys[j] >= keys[j + 1]) {
-        std::swap(entries[j], entries[j + 1]);
-        std::swap(keys[j], keys[j + 1]);
-      }
+      if (keys[order[j]] >= keys[order[j + 1]]) std::swap(order[j], order[j + 1]);
+  DirectoryEntry sorted[DirectoryPageRows + 1];
+  for (int row = 1; row <= DirectoryPageRows; ++row) sorted[row] = entries[order[row]];
+  std::copy(sorted + 1, sorted + DirectoryPageRows + 1, entries + 1);
 }

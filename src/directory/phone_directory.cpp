@@ -58,9 +58,11 @@ void DrawPageLetter(uint8_t attribute) {
 }
 
 // Padded to the 79 cells of the help row, so that it covers the one before.
-void HelpLine(ShortString text, uint8_t attribute) {
-  text.resize(TextScreenColumns - 1, ' ');
+void HelpLine(std::string_view text, uint8_t attribute) {
+  static const ShortString blanks(TextScreenColumns - 1, ' ');
+  text = text.substr(0, blanks.size());
   PutText(1, HelpRow, text, attribute);
+  PutText(1 + static_cast<int>(text.size()), HelpRow, std::string_view(blanks).substr(text.size()), attribute);
 }
 
 // A field shorter than its room is offered padded with blanks, so that every
@@ -89,12 +91,19 @@ void WriteEntry(int row, const DirectoryEntry& entry, const DirectoryEntry& befo
     Dir.writeFailed = true;
 }
 
+// Each cell as CellText offers it, without making the padded copy.
 void LoadPage() {
+  static const ShortString blanks(sizeof DirectoryEntry::serviceCode, ' ');  // the widest field
   DirectoryEntry entries[DirectoryPageRows + 1];
   ReadPage(entries);
   for (int row = 1; row <= DirectoryPageRows; ++row)
-    for (int field = 1; field <= DirectoryFieldCount; ++field)
-      PutText(DirectoryFields[field].column, ScreenRow(row), CellText(entries[row], field), TextCyan);
+    for (int field = 1; field <= DirectoryFieldCount; ++field) {
+      const DirectoryFieldPlace& place = DirectoryFields[field];
+      const std::string_view value = FieldView(entries[row], field);
+      PutText(place.column, ScreenRow(row), value, TextCyan);
+      PutText(place.column + static_cast<int>(value.size()), ScreenRow(row),
+              std::string_view(blanks).substr(0, place.width - value.size()), TextCyan);
+    }
   Dir.shownPage = Dir.page;
 }
 

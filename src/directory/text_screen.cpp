@@ -4,7 +4,7 @@
 
 #include "platform/video/video.h"
 
-void PutText(int column, int row, const ShortString& text, uint8_t attribute) {
+void PutText(int column, int row, std::string_view text, uint8_t attribute) {
   uint8_t cursorRow, cursorColumn;
   BiosGetCursorPosition(cursorRow, cursorColumn);
   const size_t room = column > TextScreenColumns ? 0 : static_cast<size_t>(TextScreenColumns - column + 1);

@@ -12,12 +12,12 @@ TEST_F(TextScreenTest, RunsOfOneCharacterAreCutAtTheRightEdge) {
   BiosSetMode(VideoText80);
   ClearTextScreen();
   PlaceCursor(5, 9);
-  PutText(1, 3, "aab  \x1A\x0D\x0Dc", TextCyan);
+  PutText(1, 3, "aab  \x1A\x0D\x0D" "c", TextCyan);
   PutText(75, 4, std::string(10, ' ') + "x", TextOnCyan);
   PutText(78, 6, "xyzw", TextBlue);
   PutText(81, 7, "never", TextBlue);
   const TextScreen s = TakeTextScreen();
-  EXPECT_EQ(s.Text(1, 3, 10), "aab  \x1A\x0D\x0Dc ");
+  EXPECT_EQ(s.Text(1, 3, 10), "aab  \x1A\x0D\x0D" "c ");
   EXPECT_EQ(s.attributes[3].substr(0, 10), std::string(9, TextCyan) + std::string(1, TextBlack));
   EXPECT_EQ(s.attributes[4].substr(74), std::string(6, TextOnCyan));
   EXPECT_EQ(s.attributes[5], std::string(80, TextBlack)) << "the run stops at the edge";
