@@ -8,7 +8,7 @@
 // fuzz/run gives it inputs of at most 1 400 bytes (-max_len): record 0, page A
 // whole and the first record of page B, so that a full page, a page the file
 // holds in part, a record cut short and the blank pages past the end all
-// come in, at about a millisecond an input. A longer file only adds pages
+// come in, at under a millisecond an input. A longer file only adds pages
 // that behave alike; long and full files are the unit tests' work.
 #include <fcntl.h>
 #include <unistd.h>
