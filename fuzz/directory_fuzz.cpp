@@ -121,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteInput();
   const int pages = PagesFor(size);
   compared = false;
+  ClearKeyboard();  // no key left over from the input before
   LookThrough(pages);
   SortAndEdit(pages);
   PhoneDirectory();
