@@ -1,11 +1,21 @@
 // Any KORVANE.REP is shown, leafed through, sorted and edited without fault,
 // and looking through it writes nothing: each input is the file, in a folder
-// of its own, worked on with a fixed round of keys over the pages that hold
-// its records and the first page after them (the pages further on are as
-// empty as that one).
+// of its own, worked on in one visit with a fixed round of keys: the pages
+// that hold its records and the first page after them (the pages further on
+// are as empty as that one) leafed through row by row, the file compared
+// with the input, then from page A again each of them sorted and its first
+// row edited.
+// fuzz/run gives it inputs of at most 1 400 bytes (-max_len): record 0, page A
+// whole and the first record of page B, so that a full page, a page the file
+// holds in part, a record cut short and the blank pages past the end all
+// come in, at under a millisecond an input. A longer file only adds pages
+// that behave alike; long and full files are the unit tests' work.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <sstream>
@@ -23,9 +33,15 @@
 namespace {
 
 std::deque<BiosKey> keys;
+std::string input;
+bool compared = false;
 
-constexpr BiosKey Esc = {KeyEsc, 0x01}, Enter = {KeyEnter, 0x1C};
+constexpr BiosKey Esc = {KeyEsc, 0x01}, Enter = {KeyEnter, 0x1C}, PageA = {'a', 0x1E};
 constexpr BiosKey Right = {0, ScanRight}, Down = {0, ScanDown}, F2 = {0, ScanF2}, F3 = {0, ScanF3};
+// Not a key: where it comes up, the file is compared with the input.
+constexpr BiosKey CompareFile = {0xFF, 0xFF};
+
+bool IsCompareFile(BiosKey key) { return key.character == CompareFile.character && key.scanCode == CompareFile.scanCode; }
 
 // The pages worth working on for a file of size bytes, from page A on.
 int PagesFor(size_t size) {
@@ -33,7 +49,7 @@ int PagesFor(size_t size) {
   return static_cast<int>(std::min<size_t>(DirectoryPages, records / DirectoryPageRows + 1));
 }
 
-// Each page, every row of it, then out: no key that changes a record.
+// Each page, every row of it: no key that changes a record.
 void LookThrough(int pages) {
   for (int page = 0; page < pages; ++page) {
     keys.push_back(Enter);
@@ -41,11 +57,12 @@ void LookThrough(int pages) {
     keys.push_back(Esc);
     keys.push_back(Right);
   }
-  keys.push_back(Esc);
+  keys.push_back(CompareFile);
 }
 
-// Each page sorted, its first row edited through its four cells.
+// Each page from A on sorted, its first row edited through its four cells, then out.
 void SortAndEdit(int pages) {
+  keys.push_back(PageA);
   for (int page = 0; page < pages; ++page) {
     for (const BiosKey key : {Enter, F3, F2, BiosKey{'x', 0}, Enter, Enter, Enter, BiosKey{KeyBackspace, 0x0E}, Esc, Esc, Right})
       keys.push_back(key);
@@ -53,10 +70,20 @@ void SortAndEdit(int pages) {
   keys.push_back(Esc);
 }
 
-std::string ReadFile() {
+void CompareWithInput() {
   std::ostringstream s;
   s << std::ifstream("KORVANE.REP", std::ios::binary).rdbuf();
-  return s.str();
+  if (s.str() != input) __builtin_trap();  // looking wrote a byte
+  compared = true;
+}
+
+// Written over the file before and cut to size, never emptied first:
+// emptying a file makes the file system write it out at its next close.
+void WriteInput() {
+  const int file = open("KORVANE.REP", O_WRONLY | O_CREAT, 0644);
+  if (file < 0 || write(file, input.data(), input.size()) != static_cast<ssize_t>(input.size()) ||
+      ftruncate(file, static_cast<off_t>(input.size())) != 0 || close(file) != 0)
+    abort();
 }
 
 }  // namespace
@@ -66,9 +93,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ClockStart(ClockKind::Virtual);
   VideoReset();
   SetDefaults();
-  // Keys as the directory asks for them; once they are used, Esc leads out.
+  // Keys as the directory asks for them, which is when it has read every key
+  // offered before; once they are used, Esc leads out.
   SetKeySource({[] {
-                  while (!keys.empty() && PushKey(keys.front())) keys.pop_front();
+                  bool offered = false;
+                  while (!keys.empty()) {
+                    if (IsCompareFile(keys.front())) {
+                      if (offered) return;  // until the keys before it are read
+                      CompareWithInput();
+                    } else if (PushKey(keys.front())) {
+                      offered = true;
+                    } else {
+                      return;
+                    }
+                    keys.pop_front();
+                  }
                 },
                 [] {
                   PushKey(Esc);
@@ -78,15 +117,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string file(reinterpret_cast<const char*>(data), size);
-  std::ofstream("KORVANE.REP", std::ios::binary | std::ios::trunc) << file;
+  input.assign(reinterpret_cast<const char*>(data), size);
+  WriteInput();
   const int pages = PagesFor(size);
+  compared = false;
+  ClearKeyboard();  // no key left over from the input before
   LookThrough(pages);
-  PhoneDirectory();
-  if (ReadFile() != file) __builtin_trap();  // looking wrote a byte
-  keys.clear();
   SortAndEdit(pages);
   PhoneDirectory();
+  if (!compared) __builtin_trap();  // left before the looking was over
   keys.clear();
   return 0;
 }

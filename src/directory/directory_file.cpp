@@ -31,10 +31,12 @@ uint32_t DirectoryRecordNumber(int page, int row) {
   return static_cast<uint32_t>((page - 1) * DirectoryPageRows + row);
 }
 
-ShortString FieldValue(const DirectoryEntry& entry, int field) {
+ShortString FieldValue(const DirectoryEntry& entry, int field) { return ShortString(FieldView(entry, field)); }
+
+std::string_view FieldView(const DirectoryEntry& entry, int field) {
   const DirectoryFieldPlace& place = DirectoryFields[field];
   const uint8_t* bytes = Bytes(entry) + place.offset;
-  return ShortString(reinterpret_cast<const char*>(bytes + 1), std::min(bytes[0], place.width));
+  return {reinterpret_cast<const char*>(bytes + 1), std::min(bytes[0], place.width)};
 }
 
 void SetFieldValue(DirectoryEntry& entry, int field, const ShortString& text) {
@@ -45,13 +47,15 @@ void SetFieldValue(DirectoryEntry& entry, int field, const ShortString& text) {
   std::memcpy(bytes + 1, value.data(), value.size());
 }
 
-bool ReadDirectoryEntry(DosHandle file, uint32_t number, DirectoryEntry& entry) {
-  entry = BlankEntry();
-  uint8_t record[DirectoryEntrySize];
-  if (!DosSeek(file, number * DirectoryEntrySize)) return false;
-  const int32_t count = DosRead(file, record, DirectoryEntrySize);
-  if (count < 0) return false;
-  std::memcpy(&entry, record, static_cast<size_t>(count));
+bool ReadDirectoryEntries(DosHandle file, uint32_t first, DirectoryEntry* entries, int count) {
+  if (count < 0 || count > DirectoryPageRows) return false;
+  std::fill(entries, entries + count, BlankEntry());
+  // Read beside the entries, so that a read failing half-way leaves them blank.
+  uint8_t records[DirectoryPageRows * DirectoryEntrySize];
+  if (!DosSeek(file, first * DirectoryEntrySize)) return false;
+  const int32_t bytes = DosRead(file, records, static_cast<uint32_t>(count) * DirectoryEntrySize);
+  if (bytes < 0) return false;
+  std::memcpy(entries, records, static_cast<size_t>(bytes));
   return true;
 }
 

@@ -2,6 +2,7 @@
 // 26 pages lettered A to Z of 19 entries each; record 0 is never used.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "common/short_string.h"
 #include "platform/dos/files.h"
@@ -42,12 +43,15 @@ uint32_t DirectoryRecordNumber(int page, int row);
 // The field's characters as far as the record is sound: a length byte larger
 // than the room gives the whole room.
 ShortString FieldValue(const DirectoryEntry& entry, int field);
+// The same characters where they are in the entry, for comparing without a copy.
+std::string_view FieldView(const DirectoryEntry& entry, int field);
 // Cut to the room; the length byte becomes the text's length.
 void SetFieldValue(DirectoryEntry& entry, int field, const ShortString& text);
 
-// A record the file holds only in part keeps what is there; anything past
-// the end of the file reads as the blank entry. False on a failed read.
-bool ReadDirectoryEntry(DosHandle file, uint32_t number, DirectoryEntry& entry);
+// Records first to first + count - 1 in one read, count at most a page. A record
+// the file holds only in part keeps what is there; anything past the end of
+// the file reads as the blank entry. False on a failed read, every entry blank.
+bool ReadDirectoryEntries(DosHandle file, uint32_t first, DirectoryEntry* entries, int count);
 // A record past the end of the file extends it; the records between read as
 // they did before, blank entries.
 bool WriteDirectoryEntry(DosHandle file, uint32_t number, const DirectoryEntry& entry);

@@ -1,5 +1,7 @@
 #include "directory/phone_directory.h"
 
+#include <algorithm>
+
 #include "directory/directory_file.h"
 #include "directory/edit_cell.h"
 #include "directory/name_sort.h"
@@ -24,23 +26,30 @@ struct Directory {
   bool writeFailed = false;  // told on the help line until the next key
   int page = 1;  // 1 (A) to 26 (Z)
   int row = 1;   // 1 to 19
+  int shownPage = 0;  // the page whose entries the screen shows as the file holds them, or 0
 };
 Directory Dir;
 
 int ScreenRow(int row) { return row + TitleRow; }
 
 void DrawTable() {
-  PutText(1, 1, Cp437("┌──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┐"), TextCyan);
-  PutText(1, 2, Cp437("│  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │"), TextCyan);
-  PutText(1, 3, Cp437("├──┴──┴──┴──┴──┼──┴──┴──┴──┴──┴──┴──┴──┼──┴──┴──┴──┴──┴──┴──┼──┴──┴──┴──┴──┴──┤"), TextCyan);
-  for (int row = 4; row <= 23; ++row)
-    PutText(1, row, Cp437("│              │                       │                    │                 │"), TextCyan);
-  PutText(1, 24, Cp437("└──────────────┴───────────────────────┴────────────────────┴─────────────────┘"), TextCyan);
+  // Converted once: the table is drawn at every visit.
+  static const ShortString top = Cp437("┌──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┐"),
+                           letters = Cp437("│  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │  │"),
+                           split = Cp437("├──┴──┴──┴──┴──┼──┴──┴──┴──┴──┴──┴──┴──┼──┴──┴──┴──┴──┴──┴──┼──┴──┴──┴──┴──┴──┤"),
+                           cells = Cp437("│              │                       │                    │                 │"),
+                           bottom = Cp437("└──────────────┴───────────────────────┴────────────────────┴─────────────────┘"),
+                           numberTitle = Cp437("Numéro d'appel :");
+  PutText(1, 1, top, TextCyan);
+  PutText(1, 2, letters, TextCyan);
+  PutText(1, 3, split, TextCyan);
+  for (int row = 4; row <= 23; ++row) PutText(1, row, cells, TextCyan);
+  PutText(1, 24, bottom, TextCyan);
   for (int page = 1; page <= DirectoryPages; ++page)
     PutText(3 * page, LetterRow, ShortString(1, static_cast<char>('@' + page)), TextBlue);
   PutText(DirectoryFields[FieldName].column, TitleRow, "Nom :", TextBlue);
   PutText(DirectoryFields[FieldServiceCode].column, TitleRow, "Code du service :", TextBlue);
-  PutText(DirectoryFields[FieldNumber].column, TitleRow, Cp437("Numéro d'appel :"), TextBlue);
+  PutText(DirectoryFields[FieldNumber].column, TitleRow, numberTitle, TextBlue);
   PutText(DirectoryFields[FieldHours].column, TitleRow, "Horaires :", TextBlue);
 }
 
@@ -49,9 +58,11 @@ void DrawPageLetter(uint8_t attribute) {
 }
 
 // Padded to the 79 cells of the help row, so that it covers the one before.
-void HelpLine(ShortString text, uint8_t attribute) {
-  text.resize(TextScreenColumns - 1, ' ');
+void HelpLine(std::string_view text, uint8_t attribute) {
+  static const ShortString blanks(TextScreenColumns - 1, ' ');
+  text = text.substr(0, blanks.size());
   PutText(1, HelpRow, text, attribute);
+  PutText(1 + static_cast<int>(text.size()), HelpRow, std::string_view(blanks).substr(text.size()), attribute);
 }
 
 // A field shorter than its room is offered padded with blanks, so that every
@@ -64,25 +75,36 @@ ShortString CellText(const DirectoryEntry& entry, int field) {
 
 DirectoryEntry ReadEntry(int row) {
   DirectoryEntry entry;
-  ReadDirectoryEntry(Dir.file, DirectoryRecordNumber(Dir.page, row), entry);
+  ReadDirectoryEntries(Dir.file, DirectoryRecordNumber(Dir.page, row), &entry, 1);
   return entry;
 }
 
-// Only a record that changes is written: the file keeps every byte the user
-// did not edit.
-void WriteEntry(int row, const DirectoryEntry& entry) {
-  const DirectoryEntry before = ReadEntry(row);
+void ReadPage(DirectoryEntry (&entries)[DirectoryPageRows + 1]) {
+  ReadDirectoryEntries(Dir.file, DirectoryRecordNumber(Dir.page, 1), entries + 1, DirectoryPageRows);
+}
+
+// Only a record that changes from before, as it was read, is written: the
+// file keeps every byte the user did not edit.
+void WriteEntry(int row, const DirectoryEntry& entry, const DirectoryEntry& before) {
   if (SameEntry(before, entry)) return;
   if (!Dir.writable || !WriteDirectoryEntry(Dir.file, DirectoryRecordNumber(Dir.page, row), entry))
     Dir.writeFailed = true;
 }
 
+// Each cell as CellText offers it, without making the padded copy.
 void LoadPage() {
-  for (int row = 1; row <= DirectoryPageRows; ++row) {
-    const DirectoryEntry entry = ReadEntry(row);
-    for (int field = 1; field <= DirectoryFieldCount; ++field)
-      PutText(DirectoryFields[field].column, ScreenRow(row), CellText(entry, field), TextCyan);
-  }
+  static const ShortString blanks(sizeof DirectoryEntry::serviceCode, ' ');  // the widest field
+  DirectoryEntry entries[DirectoryPageRows + 1];
+  ReadPage(entries);
+  for (int row = 1; row <= DirectoryPageRows; ++row)
+    for (int field = 1; field <= DirectoryFieldCount; ++field) {
+      const DirectoryFieldPlace& place = DirectoryFields[field];
+      const std::string_view value = FieldView(entries[row], field);
+      PutText(place.column, ScreenRow(row), value, TextCyan);
+      PutText(place.column + static_cast<int>(value.size()), ScreenRow(row),
+              std::string_view(blanks).substr(0, place.width - value.size()), TextCyan);
+    }
+  Dir.shownPage = Dir.page;
 }
 
 // Reads a key; an extended key gives 0 and leaves its scan code in scan.
@@ -94,7 +116,8 @@ uint8_t NextKey(uint8_t& scan) {
 }
 
 void EditRow() {
-  DirectoryEntry entry = ReadEntry(Dir.row);
+  const DirectoryEntry before = ReadEntry(Dir.row);
+  DirectoryEntry entry = before;
   HelpLine(Cp437("<ESC>: Sortir,<Ret>: Valide cellule ,") + "\x1B \x1A" +
                " : Gauche/Droite , <f1> Efface cellule",
            TextOnCyan);
@@ -110,21 +133,27 @@ void EditRow() {
     else field = field == DirectoryFieldCount ? 1 : field + 1;
   }
   HideCursor();
-  WriteEntry(Dir.row, entry);
+  WriteEntry(Dir.row, entry, before);
 }
 
 void SortPage() {
-  DirectoryEntry entries[DirectoryPageRows + 1];
-  for (int row = 1; row <= DirectoryPageRows; ++row) entries[row] = ReadEntry(row);
+  DirectoryEntry before[DirectoryPageRows + 1], entries[DirectoryPageRows + 1];
+  ReadPage(before);
+  std::copy(before + 1, before + DirectoryPageRows + 1, entries + 1);
   SortEntries(entries);
-  for (int row = 1; row <= DirectoryPageRows; ++row) WriteEntry(row, entries[row]);
+  for (int row = 1; row <= DirectoryPageRows; ++row) WriteEntry(row, entries[row], before[row]);
 }
 
 // Returns true when an entry was chosen for dialling.
 bool RowMode() {
+  static const ShortString help = Cp437(RowHelpLine), failed = Cp437(WriteFailedLine);
+  // The help line is drawn again only when it changes: a move leaves it be.
+  const ShortString* shown = nullptr;
   Dir.row = 1;
   for (;;) {
-    HelpLine(Cp437(Dir.writeFailed ? WriteFailedLine : RowHelpLine), TextBlueOnCyan);
+    const ShortString* line = Dir.writeFailed ? &failed : &help;
+    if (line != shown) HelpLine(*line, TextBlueOnCyan);
+    shown = line;
     Dir.writeFailed = false;
     PutText(1, ScreenRow(Dir.row), ShortString(1, static_cast<char>(RowArrow)), TextCyan);
     uint8_t scan;
@@ -136,10 +165,14 @@ bool RowMode() {
       case ScanDown: Dir.row = Dir.row == DirectoryPageRows ? 1 : Dir.row + 1; break;
       case ScanUp: Dir.row = Dir.row == 1 ? DirectoryPageRows : Dir.row - 1; break;
       case ScanF1:
-        WriteEntry(Dir.row, BlankEntry());
+        WriteEntry(Dir.row, BlankEntry(), ReadEntry(Dir.row));
         LoadPage();
         break;
-      case ScanF2: EditRow(); break;
+      case ScanF2:
+        EditRow();
+        shown = nullptr;     // editing shows its own help line
+        Dir.shownPage = 0;   // and what was typed, kept or not
+        break;
       case ScanF3:
         SortPage();
         LoadPage();
@@ -157,7 +190,7 @@ void PageMode() {
   for (;;) {
     HelpLine("", TextBlack);
     DrawPageLetter(TextOnCyan);
-    LoadPage();
+    if (Dir.shownPage != Dir.page) LoadPage();
     uint8_t scan;
     const uint8_t k = NextKey(scan);
     DrawPageLetter(TextBlue);

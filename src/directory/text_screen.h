@@ -3,6 +3,7 @@
 // damaged record cannot move the cursor, scroll or sound.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "common/short_string.h"
 
@@ -19,7 +20,7 @@ enum TextColours : uint8_t {
 constexpr int TextScreenColumns = 80, TextScreenRows = 25;
 
 // column and row 1-based, cut at the right edge; the cursor is left where it was.
-void PutText(int column, int row, const ShortString& text, uint8_t attribute);
+void PutText(int column, int row, std::string_view text, uint8_t attribute);
 void ClearTextScreen();  // blanks on black
 void PlaceCursor(int column, int row);
 void ShowBlockCursor();

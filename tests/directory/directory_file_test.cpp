@@ -84,14 +84,20 @@ TEST_F(DirectoryFileTest, RecordsPastTheEndReadAsBlankAndAPartOneKeepsWhatIsTher
   WriteRep(Blanks(1) + first + second.substr(0, 20));
   DosHandle file = Open();
   DirectoryEntry entry;
-  ASSERT_TRUE(ReadDirectoryEntry(file, 1, entry));
+  ASSERT_TRUE(ReadDirectoryEntries(file, 1, &entry, 1));
   EXPECT_EQ(Bytes(entry), first);
-  ASSERT_TRUE(ReadDirectoryEntry(file, 2, entry));
+  ASSERT_TRUE(ReadDirectoryEntries(file, 2, &entry, 1));
   EXPECT_EQ(Bytes(entry), second.substr(0, 20) + Record().substr(20));
-  ASSERT_TRUE(ReadDirectoryEntry(file, 494, entry));
+  ASSERT_TRUE(ReadDirectoryEntries(file, 494, &entry, 1));
   EXPECT_EQ(Bytes(entry), Record());
+  // A page read at once ends the same way: whole, in part, blank.
+  DirectoryEntry page[DirectoryPageRows];
+  ASSERT_TRUE(ReadDirectoryEntries(file, 1, page, DirectoryPageRows));
+  EXPECT_EQ(Bytes(page[0]), first);
+  EXPECT_EQ(Bytes(page[1]), second.substr(0, 20) + Record().substr(20));
+  for (int row = 2; row < DirectoryPageRows; ++row) EXPECT_EQ(Bytes(page[row]), Record()) << row;
   // The read past the end leaves the file as usable as before.
-  ASSERT_TRUE(ReadDirectoryEntry(file, 1, entry));
+  ASSERT_TRUE(ReadDirectoryEntries(file, 1, &entry, 1));
   EXPECT_EQ(Bytes(entry), first);
   DosClose(file);
   EXPECT_EQ(ReadRep(), Blanks(1) + first + second.substr(0, 20));

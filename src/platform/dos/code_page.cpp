@@ -115,6 +115,11 @@ std::string Utf8ToCp437(const std::string& utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
+    // ASCII, control characters included, stands for itself.
+    if (static_cast<uint8_t>(utf8[i]) < 0x80) {
+      out += utf8[i++];
+      continue;
+    }
     int byte = UnicodeToCp437(NextCharacter(utf8, i));
     out += byte < 0 ? '?' : static_cast<char>(byte);
   }
