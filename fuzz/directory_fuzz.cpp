@@ -10,9 +10,6 @@
 // holds in part, a record cut short and the blank pages past the end all
 // come in, at under a millisecond an input. A longer file only adds pages
 // that behave alike; long and full files are the unit tests' work.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -77,15 +74,6 @@ void CompareWithInput() {
   compared = true;
 }
 
-// Written over the file before and cut to size, never emptied first:
-// emptying a file makes the file system write it out at its next close.
-void WriteInput() {
-  const int file = open("KORVANE.REP", O_WRONLY | O_CREAT, 0644);
-  if (file < 0 || write(file, input.data(), input.size()) != static_cast<ssize_t>(input.size()) ||
-      ftruncate(file, static_cast<off_t>(input.size())) != 0 || close(file) != 0)
-    abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -118,7 +106,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   input.assign(reinterpret_cast<const char*>(data), size);
-  WriteInput();
+  WriteFile("KORVANE.REP", data, size);
   const int pages = PagesFor(size);
   compared = false;
   ClearKeyboard();  // no key left over from the input before
