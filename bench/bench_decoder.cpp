@@ -1,5 +1,6 @@
 // Bytes of real pages decoded and drawn per second, EGA 40 columns, with
-// complete and rapid emulation; and with complete emulation as the terminal
+// complete and rapid emulation as a line gives them, and a page at a time as
+// page files are played; and with complete emulation as the terminal
 // runs it with nothing plugged in (--com2 none): its four UARTs caught up at
 // every interrupt point, the link's port open.
 #include <benchmark/benchmark.h>
@@ -25,9 +26,10 @@
 
 namespace {
 
-const std::string& Corpus() {
-  static std::string bytes = [] {
-    std::string all;
+// The corpus's pages, one after another.
+const std::vector<std::string>& CorpusPages() {
+  static std::vector<std::string> pages = [] {
+    std::vector<std::string> all;
     for (const char* folder : {"/corpus/pages", "/corpus/long"}) {
       std::vector<std::filesystem::path> files;
       for (const auto& e : std::filesystem::directory_iterator(std::string(KORVANE_SHARED_DIR) + folder))
@@ -37,9 +39,18 @@ const std::string& Corpus() {
         std::ifstream in(f, std::ios::binary);
         std::ostringstream s;
         s << in.rdbuf();
-        all += s.str();
+        all.push_back(s.str());
       }
     }
+    return all;
+  }();
+  return pages;
+}
+
+const std::string& Corpus() {
+  static std::string bytes = [] {
+    std::string all;
+    for (const std::string& page : CorpusPages()) all += page;
     return all;
   }();
   return bytes;
@@ -62,7 +73,7 @@ void Decode(benchmark::State& state, bool complete, bool uarts, const char* labe
     SerialInit();
     LinkOpen();
   }
-  SetDisplayMode(DisplayEga, 40);
+  SetDisplayMode(getenv("KIND") ? atoi(getenv("KIND")) : DisplayEga, 40);
   ResetScreenModel();
   const uint64_t points = InterruptPointCount();
   for (auto _ : state)
@@ -76,6 +87,24 @@ void Decode(benchmark::State& state, bool complete, bool uarts, const char* labe
   }
 }
 
+// As consultation and korvane-render decode: a page at a time, each cell
+// drawn once when the page is decoded.
+void BM_DecodeCorpusPages(benchmark::State& state) {
+  ClockStart(ClockKind::Virtual);
+  ResetInterrupts();
+  VideoReset();
+  SetDefaults();
+  SetDisplayMode(DisplayEga, 40);
+  ResetScreenModel();
+  for (auto _ : state)
+    for (const std::string& page : CorpusPages()) {
+      const HeldCellDrawing held;
+      for (unsigned char b : page) DecodeByte(b);
+    }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Corpus().size()));
+  state.SetLabel("complete emulation, a page at a time");
+}
+
 void BM_DecodeCorpus(benchmark::State& state) {
   Decode(state, state.range(0) != 0, false, state.range(0) ? "complete emulation" : "rapid emulation");
 }
@@ -85,5 +114,6 @@ void BM_DecodeCorpusLive(benchmark::State& state) { Decode(state, true, true, "c
 }  // namespace
 
 BENCHMARK(BM_DecodeCorpus)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DecodeCorpusPages)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DecodeCorpusLive)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_MAIN();

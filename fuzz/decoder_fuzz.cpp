@@ -1,10 +1,11 @@
 // Any byte stream goes through the decoder, the screen model and the display
 // of every kind without fault, and leaves the model well formed. The input's
-// length picks the display kind, its columns, the emulation mode and whether
-// the shapes of redefinable characters are decoded, so that a mutation
-// reaches all thirty-two.
+// length picks the display kind, its columns, the emulation mode, whether
+// the shapes of redefinable characters are decoded and whether drawing is
+// held as a page file's is, so that a mutation reaches all sixty-four.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "display/display_driver.h"
 #include "platform/bios/clock.h"
@@ -60,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetDisplayMode(kinds[(size >> 2) & 3], Config.columns);
   ResetScreenModel();
   ClearPage();
+  std::optional<HeldCellDrawing> held;
+  if (size & 32) held.emplace();
   for (size_t i = 0; i < size; ++i) {
     // Time passes now and then, so the cursor blinks and flashing cells are
     // redrawn (the blink's clock moves on with the time alone).
@@ -69,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     DecodeByte(data[i]);
   }
+  held.reset();
   CheckWellFormed();
   SetConceal(!Screen.ConcealOn);
   RedrawScreen(size & 8);

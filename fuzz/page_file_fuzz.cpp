@@ -1,6 +1,7 @@
 // Any Videotex page file is consulted without fault: each input is written
 // as a file, read page by page as consultation reads it, and each page is
-// played through the decoder.
+// played through the decoder. The pages are shown in the text kind: drawing
+// in the graphic kinds is fuzz_decoder's to explore, and costs most of a page.
 #include <cstddef>
 #include <cstdint>
 
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ClockStart(ClockKind::Virtual);
   VideoReset();
   SetDefaults();
-  SetDisplayMode(DisplayEga, 40);
+  SetDisplayMode(DisplayTexte, 40);
   ResetScreenModel();
   return 0;
 }

@@ -1,6 +1,9 @@
 // Any byte stream loads into the editor's page without fault: positions stay
 // in the page, every cell holds a character or a marker with colours and a
-// size in range, and the page draws in every display kind.
+// size in range, and the page draws in every display kind. Half the inputs
+// (by their length) are drawn as they load, as the editor does; the others
+// load with no display and are drawn once loaded, which is most of the
+// drawing's cost saved for the loader's own paths.
 #include <cstddef>
 #include <cstdint>
 
@@ -40,13 +43,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t kinds[] = {DisplayEga, DisplayCga, DisplayTexte, DisplayAmstrad};
-  SetDisplayMode(kinds[size & 3], 40);
+  const bool drawnAsLoaded = size & 8;
+  SetDisplayMode(drawnAsLoaded ? kinds[size & 3] : DisplayNone, 40);
   const size_t n = size < PageBufferSize ? size : PageBufferSize - 1;
   for (size_t i = 0; i < n; ++i) PageBuffer[i + 1] = data[i];
   PageBufferCount = static_cast<uint16_t>(n);
   EditorState.showWrittenAttributes = size & 4 ? 1 : 0;
   LoadPageFromBuffer();
   CheckWellFormed();
+  if (!drawnAsLoaded) SetDisplayMode(kinds[size & 3], 40);
   RepaintPage();
   return 0;
 }

@@ -1,13 +1,13 @@
 // For fuzz targets whose input goes through files: a folder of their own,
 // entered at start and removed at exit, and each input written as a file.
 #pragma once
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/dos/directories.h"
@@ -24,7 +24,12 @@ inline void EnterScratchFolder(const std::string& target) {
   DosStartDirectories();
 }
 
+// Written over the last input, then cut to its size: a file truncated to
+// nothing is flushed to the disk when closed, which would cost more than the
+// input's run.
 inline void WriteFile(const char* name, const uint8_t* data, size_t size) {
-  std::ofstream(name, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  const int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size) || ftruncate(fd, static_cast<off_t>(size)) != 0)
+    abort();
+  close(fd);
 }

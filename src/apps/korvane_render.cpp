@@ -274,7 +274,10 @@ bool Render(const RenderOptions& o, const std::string& page, const std::string& 
     ClearWindow(1, 1, o.columns, 25, 0);
   }
   if (o.format == "gif") return Animate(o, page, outPath);
-  for (unsigned char b : page) DecodeByte(b);
+  {
+    const HeldCellDrawing held;
+    for (unsigned char b : page) DecodeByte(b);
+  }
   EraseCursor();
   if (o.format == "png") {
     static IndexedImage image;  // kept from page to page: its memory is not asked for again

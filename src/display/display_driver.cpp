@@ -410,11 +410,8 @@ void ClearWindow(int x1, int y1, int x2, int y2, VideotexColour colour) {
       break;
   }
   if (DisplayDriver.kind == DisplayTexte) return;
-  for (int row = y1; row <= y2; ++row)
-    for (int column = x1; column <= x2; ++column) {
-      RecordCellPicture(column, row, PlainCellPicture(Ink(colour)));
-      RecordCellText(row - 1, column - 1, U' ', PixelValue(colour), PixelValue(colour));
-    }
+  RecordPlainCells(x1, y1, x2, y2, Ink(colour));
+  RecordBlankCellText(y1 - 1, x1 - 1, y2 - 1, x2 - 1, PixelValue(colour));
 }
 
 void WriteGlyph(int column, int row, uint8_t code, int count, uint8_t size, VideotexColour fg,

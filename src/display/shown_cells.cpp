@@ -1,5 +1,6 @@
 #include "display/shown_cells.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/video/video.h"
@@ -49,6 +50,12 @@ bool CellShows(int column, int row, const CellPicture& picture) {
 
 void RecordCellPicture(int column, int row, const CellPicture& picture) {
   if (ShownCell* cell = At(column, row)) *cell = {picture, true};
+}
+
+void RecordPlainCells(int x1, int y1, int x2, int y2, uint8_t ink) {
+  const ShownCell plain = {PlainCellPicture(ink), true};
+  for (int row = std::max(y1, 1); row <= std::min(y2, Rows); ++row)
+    std::fill(&shown[row - 1][std::max(x1, 1) - 1], &shown[row - 1][std::min(x2, Columns)], plain);
 }
 
 void ForgetCellPicture(int column, int row) {

@@ -31,4 +31,6 @@ class ShownCellsScope {
 // 1-based display cells.
 bool CellShows(int column, int row, const CellPicture& picture);
 void RecordCellPicture(int column, int row, const CellPicture& picture);
+// Every cell of the rectangle, clipped to the screen, shows ink alone.
+void RecordPlainCells(int x1, int y1, int x2, int y2, uint8_t ink);
 void ForgetCellPicture(int column, int row);

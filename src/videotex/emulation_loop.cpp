@@ -82,6 +82,7 @@ void PlayBuffer() {
   EraseCursor();  // the page is cleared under it: a cursor left drawn would stay behind
   LinkFollowConnection();  // a page is played in the mode of the connection under way
   ClearPage();
+  const HeldCellDrawing held;
   for (uint16_t i = 1; i <= n; ++i) {
     BlinkTick();
     DecodeByte(PageBuffer[i]);

@@ -24,6 +24,12 @@ constexpr ScreenCell ClearedCell = {0, 7, 0, SizeNormal, false, false, false, fa
 
 ScreenCell& CellAt(int column, int row) { return Screen.cells[row][column]; }
 
+// The cells waiting to be drawn, a bit a column, while drawing is held.
+static_assert(ScreenColumns <= 64);
+uint64_t heldCells[ScreenRows] = {};
+bool anyHeld = false;
+int holdDepth = 0;
+
 bool IsDoubleHeight(uint8_t size) { return size == CharacterDoubleHeight || size == CharacterDoubleSize; }
 
 // The attributes that positioning, on any row, starts afresh.
@@ -51,7 +57,10 @@ void InheritFromLeft(uint8_t column, uint8_t row) {
 // Ticks from stamp to now, across the midnight reset of the count.
 uint32_t TicksSince(uint32_t stamp, uint32_t now) { return now >= stamp ? now - stamp : now + TicksPerDay - stamp; }
 
-void InvertCursorCell() { InvertCell(Screen.cursorColumn + 1, Screen.cursorRow + 1); }
+void InvertCursorCell() {
+  ShowHeldCells();
+  InvertCell(Screen.cursorColumn + 1, Screen.cursorRow + 1);
+}
 
 // Moves the cursor on after an enlarged character: rows step by `rows`, and
 // the page wraps to its first row that can hold the character's top (in
@@ -208,6 +217,7 @@ void WriteAlphanumeric(uint8_t column, uint8_t row) {
 }  // namespace
 
 void ResetScreenModel() {
+  ShowHeldCells();
   for (auto& row : Screen.cells)
     for (ScreenCell& cell : row) cell = ClearedCell;
   Screen.cursorColumn = 0;
@@ -234,6 +244,9 @@ void ClearPage() {
   ResetAttributes();
   Screen.cursorColumn = 0;
   Screen.cursorRow = 1;
+  // Cells of the page waiting to be drawn would be cleared at once.
+  std::fill(heldCells + 1, heldCells + ScreenRows, 0);
+  ShowHeldCells();
   ClearWindow(1, 2, 40, 25, 0);
   for (int row = 1; row <= LastRow; ++row)
     for (ScreenCell& cell : Screen.cells[row]) cell = ClearedCell;
@@ -383,9 +396,14 @@ void DrawRedefinable(int x, int y, const ScreenCell& cell, uint8_t size, Videote
     WriteGlyph(x, y, 0xFF, 1, size, fg, bg, false, underline, false, false);
 }
 
-}  // namespace
+// A character's cell that its anchor draws, the cell itself drawing nothing.
+bool DrawnByAnchor(const ScreenCell& cell) {
+  return !cell.mosaic && cell.size != SizeNormal && cell.size != SizeHeightAnchor &&
+         cell.size != SizeDoubleAnchor && cell.size != SizeWidthAnchor;
+}
 
-void DrawCell(uint8_t column, uint8_t row) {
+// Draws the cell as the model holds it now.
+void DrawCellNow(uint8_t column, uint8_t row) {
   const ScreenCell& cell = CellAt(column, row);
   int x = column + 1, y = row + 1;
   bool hidden = Screen.ConcealOn && cell.masked;
@@ -401,14 +419,43 @@ void DrawCell(uint8_t column, uint8_t row) {
   if (cell.inverse) std::swap(fg, bg);
   // An inverse character flashes in the opposite phase.
   if (hidden || (cell.flash && Screen.FlashPhase != cell.inverse)) fg = bg;
-  if (cell.size != SizeNormal && cell.size != SizeHeightAnchor && cell.size != SizeDoubleAnchor &&
-      cell.size != SizeWidthAnchor)
-    return;
+  if (DrawnByAnchor(cell)) return;
   const bool underline = cell.underline && !cell.delimiter;
   if (cell.drcs)
     DrawRedefinable(x, y, cell, cell.size & 3, fg, bg, underline);
   else
     WriteGlyph(x, y, G0Substitute(cell.ch), 1, cell.size & 3, fg, bg, false, underline, false, false);
+}
+
+}  // namespace
+
+void DrawCell(uint8_t column, uint8_t row) {
+  const ScreenCell& cell = CellAt(column, row);
+  // Only a cell drawn in itself alone may wait: any other drawing can cross
+  // cells drawn before it, so what waits is drawn first.
+  if (DrawnByAnchor(cell)) return;
+  const bool alone = !cell.drcs && (cell.mosaic || cell.size == SizeNormal);
+  if (holdDepth > 0 && alone) {
+    heldCells[row] |= uint64_t{1} << column;
+    anyHeld = true;
+    return;
+  }
+  ShowHeldCells();
+  DrawCellNow(column, row);
+}
+
+HeldCellDrawing::HeldCellDrawing() { ++holdDepth; }
+
+HeldCellDrawing::~HeldCellDrawing() {
+  if (--holdDepth == 0) ShowHeldCells();
+}
+
+void ShowHeldCells() {
+  if (!anyHeld) return;
+  anyHeld = false;
+  for (uint8_t row = 0; row < ScreenRows; ++row)
+    for (uint64_t cells = std::exchange(heldCells[row], 0); cells; cells &= cells - 1)
+      DrawCellNow(static_cast<uint8_t>(__builtin_ctzll(cells)), row);
 }
 
 void RedrawScreen(bool full) {
@@ -424,6 +471,7 @@ void RedrawScreen(bool full) {
 }
 
 void SetConceal(bool on) {
+  ShowHeldCells();
   Screen.ConcealOn = on;
   for (uint8_t row = 0; row <= LastRow; ++row)
     for (uint8_t column = 0; column <= LastColumn; ++column)
@@ -438,6 +486,7 @@ void BlinkTick() {
     Screen.cursorStamp = now;
   }
   if (TicksSince(Screen.flashStamp, now) > FlashHalfPeriod) {
+    ShowHeldCells();
     Screen.flashStamp = now;
     Screen.FlashPhase = !Screen.FlashPhase;
     if (!Config.completeEmulation) return;

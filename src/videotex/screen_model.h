@@ -117,6 +117,23 @@ void CancelLine();  // CAN
 // Spreads the serial attributes of the cell at (column, row) along its row.
 void PropagateAttributes(uint8_t column, uint8_t row, bool mosaicVariant);
 void DrawCell(uint8_t column, uint8_t row);
+
+// Decoding in bulk (a page file played, a page rendered) draws each changed
+// cell once instead of at every byte: while a HeldCellDrawing lasts, the
+// cells DrawCell is asked for that cover no other cell wait in a set, and
+// are drawn in page order before anything their drawing could cross
+// (an enlarged or redefinable character, the cursor, flashing, concealment,
+// a new page) and when the last one ends. The picture ends the same; only
+// nothing else may reach the display while one lasts.
+class HeldCellDrawing {
+ public:
+  HeldCellDrawing();
+  ~HeldCellDrawing();
+  HeldCellDrawing(const HeldCellDrawing&) = delete;
+  HeldCellDrawing& operator=(const HeldCellDrawing&) = delete;
+};
+// Draws the cells waiting, if any.
+void ShowHeldCells();
 // full false with 80 columns: only the right half is cleared, the page was not covered.
 void RedrawScreen(bool full);
 void SetConceal(bool on);

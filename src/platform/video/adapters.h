@@ -50,10 +50,12 @@ struct VideoState {
 };
 extern VideoState Video;
 
-bool IsTextMode(uint8_t mode);
+// Asked at every cell drawn: inline.
+inline bool IsTextMode(uint8_t mode) { return mode == VideoText40 || mode == VideoText80; }
 bool HasEga();
 bool HasAmstradPlanes();
-int TextColumns();  // of the current text mode, 0 in graphic modes
+// Of the current text mode, 0 in graphic modes.
+inline int TextColumns() { return Video.mode == VideoText40 ? 40 : Video.mode == VideoText80 ? 80 : 0; }
 inline uint8_t* TextCell(int row, int column) {
   return &Video.cgaPlanes[0][(row * TextColumns() + column) * 2];
 }

@@ -5,6 +5,8 @@
 #include "platform/dos/code_page.h"
 #include "platform/video/adapters.h"
 
+#include <algorithm>
+
 namespace {
 
 struct StoredCellText {
@@ -70,6 +72,23 @@ void RecordCellText(int row, int column, char32_t character, uint8_t fgPixel, ui
   if (cell == text) return;
   cell = text;
   ++Video.generation;  // a front-end drawing text redraws, even where the pixels stayed
+}
+
+void RecordBlankCellText(int firstRow, int firstColumn, int lastRow, int lastColumn, uint8_t pixel) {
+  if (IsTextMode(Video.mode)) return;
+  firstRow = std::max(firstRow, 0);
+  firstColumn = std::max(firstColumn, 0);
+  lastRow = std::min(lastRow, CellTextRows - 1);
+  lastColumn = std::min(lastColumn, CellTextColumns() - 1);
+  const StoredCellText blank = {U' ', pixel, pixel, CellWhole, false};
+  bool changed = false;
+  for (int row = firstRow; row <= lastRow; ++row)
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+      StoredCellText& cell = stored[row][column];
+      changed |= !(cell == blank);
+      cell = blank;
+    }
+  if (changed) ++Video.generation;
 }
 
 void InvertCellText(int row, int column) {

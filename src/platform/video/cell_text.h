@@ -52,6 +52,10 @@ CellText ReadCellText(int row, int column);
 void RecordCellText(int row, int column, char32_t character, uint8_t fgPixel, uint8_t bgPixel,
                     uint8_t part = CellWhole, bool underline = false);
 
+// Graphic modes: every cell of the 0-based rectangle is now a blank all in
+// pixel, as a window cleared to one colour leaves it.
+void RecordBlankCellText(int firstRow, int firstColumn, int lastRow, int lastColumn, uint8_t pixel);
+
 // Graphic modes: every pixel of the cell was inverted.
 void InvertCellText(int row, int column);
 

@@ -7,12 +7,6 @@
 
 VideoState Video;
 
-bool IsTextMode(uint8_t mode) { return mode == VideoText40 || mode == VideoText80; }
-
-int TextColumns() {
-  return Video.mode == VideoText40 ? 40 : Video.mode == VideoText80 ? 80 : 0;
-}
-
 void VideoReset(Adapter adapter) {
   Video.adapter = adapter;
   if (HasEga()) {
