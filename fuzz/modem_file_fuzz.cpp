@@ -3,12 +3,8 @@
 // a number for the directives that dial. The port is plugged into a loop, so
 // that what a section sends comes back (a handshake a section sends itself
 // ends its wait); otherwise a key ends each wait, as a user's would.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "comm/modem_link.h"
 #include "comm/serial_driver.h"
@@ -27,15 +23,6 @@ constexpr uint64_t PatienceUs = 200'000;  // how long a wait goes on before the 
 uint64_t keyDueUs = 0;
 
 const char* const Sections[] = {"Delai", "Initialise", "Compose", "Connecte", "Deconnecte", "Identification"};
-
-// The input over the last one, truncated to its size after: truncating a
-// file to nothing makes the file system flush it to the disk when closed.
-void OverwriteFile(const char* name, const uint8_t* data, size_t size) {
-  const int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size) || ftruncate(fd, static_cast<off_t>(size)) != 0)
-    abort();
-  close(fd);
-}
 
 }  // namespace
 
@@ -60,7 +47,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  OverwriteFile("FUZZ.MOD", data, size);
+  WriteFile("FUZZ.MOD", data, size);
   DelaiValue = 200;
   for (const char* section : Sections) {
     keyDueUs = ProgramTimeUs() + PatienceUs;

@@ -2,12 +2,8 @@
 // six lines are the settings of a text sending (columns, lines per page, then
 // the four end sequences), the rest is the file. The form and the summary are
 // accepted with Enter, and each pause goes on with F10.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "display/display_driver.h"
@@ -39,15 +35,6 @@ std::string TakeLine(const uint8_t*& data, const uint8_t* end) {
   return line;
 }
 
-// The input over the last one, truncated to its size after: truncating a
-// file to nothing makes the file system flush it to the disk when closed.
-void OverwriteFile(const char* name, const uint8_t* data, size_t size) {
-  const int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size) || ftruncate(fd, static_cast<off_t>(size)) != 0)
-    abort();
-  close(fd);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -67,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TextSendSettings& t = *Config.textSend;
   for (ShortString* setting : {&t.columnsPerLine, &t.linesPerPage, &t.cutLineEnd, &t.lineEnd, &t.pageEnd, &t.fileEnd})
     *setting = TakeLine(data, end);
-  OverwriteFile("FUZZ.TXT", data, static_cast<size_t>(end - data));
+  WriteFile("FUZZ.TXT", data, static_cast<size_t>(end - data));
   ClearKeyboard();
   keysOffered = 0;
   SendTextFile("FUZZ.TXT");
