@@ -175,21 +175,28 @@ uint64_t IncomingEntryNs(const Uart8250& u) {
   return std::max(u.incomingDueNs, u.rbrFilledNs + CharacterNs(u));
 }
 
+// The line's next byte becomes the waiting character, arrived at arrival.
+bool TakeFromLine(Uart8250& u, uint64_t arrival, uint64_t nowUs) {
+  const std::optional<uint8_t> byte = u.endpoint->Receive(nowUs);
+  if (!byte) return false;
+  u.incoming = *byte;
+  u.incomingFull = true;
+  u.incomingFromLine = true;
+  u.incomingDueNs = u.rxStarted ? std::max(arrival * 1000, u.rxLastDueNs + CharacterNs(u)) : arrival * 1000;
+  u.rxStarted = true;
+  u.rxLastDueNs = u.incomingDueNs;
+  return true;
+}
+
+// The usual case, no byte on its way, leaves early: taking one is apart, so
+// that its locals cost nothing here.
 bool StepReceiver(Uart8250& u, uint64_t nowNs) {
-  const uint64_t nowUs = nowNs / 1000;
   if (!u.incomingFull) {
     if ((u.mcr & McrLoop) || !u.endpoint) return false;
+    const uint64_t nowUs = nowNs / 1000;
     const uint64_t arrival = u.endpoint->NextArrival(nowUs);
     if (arrival == NoEvent || arrival > nowUs) return false;
-    const std::optional<uint8_t> byte = u.endpoint->Receive(nowUs);
-    if (!byte) return false;
-    u.incoming = *byte;
-    u.incomingFull = true;
-    u.incomingFromLine = true;
-    u.incomingDueNs = u.rxStarted ? std::max(arrival * 1000, u.rxLastDueNs + CharacterNs(u)) : arrival * 1000;
-    u.rxStarted = true;
-    u.rxLastDueNs = u.incomingDueNs;
-    return true;
+    return TakeFromLine(u, arrival, nowUs);
   }
   const uint64_t entryNs = IncomingEntryNs(u);
   if (entryNs > nowNs) return false;
@@ -254,13 +261,15 @@ bool Requesting(const Uart8250& u) {
   return (u.mcr & McrOut2) && !(u.mcr & McrLoop) && Identify(u) != IirNone;
 }
 
+// One pass over the UARTs; a line already raised asks no other UART on it.
 void DriveIrqLines() {
   irqLinesStale = false;
-  for (int line : {3, 4}) {
-    bool raised = false;
-    for (int i = 0; i < UartCount; ++i) raised = raised || (UartIrq[i] == line && Requesting(uarts[i]));
-    PicSetRequest(line, raised);
+  uint8_t raised = 0;  // bit n: IRQ n
+  for (int i = 0; i < UartCount; ++i) {
+    const uint8_t bit = static_cast<uint8_t>(1u << UartIrq[i]);
+    if (!(raised & bit) && Requesting(uarts[i])) raised |= bit;
   }
+  for (int line : {3, 4}) PicSetRequest(line, raised & (1u << line));
 }
 
 void Configure(Uart8250& u) {
