@@ -69,12 +69,14 @@ bool FillText(DosTextFile& file) {
     more.resize(end);
     file.ended = true;
   }
+  file.pending.erase(0, file.pendingAt);
+  file.pendingAt = 0;
   file.pending += more;
   return !more.empty();
 }
 
 bool HasText(DosTextFile& file) {
-  while (file.pending.empty())
+  while (file.pendingAt == file.pending.size())
     if (!FillText(file)) return false;
   return true;
 }
@@ -229,18 +231,21 @@ bool TextAppend(DosTextFile& file, const std::string& name) {
 bool TextReadLine(DosTextFile& file, std::string& line, size_t maxLength) {
   line.clear();
   if (!HasText(file)) return false;
+  // The bytes read are passed over, not erased: a line at a time from the
+  // front of the read-ahead would move all of it each time.
   for (;;) {
-    size_t end = file.pending.find_first_of("\r\n");
-    size_t taken = end == std::string::npos ? file.pending.size() : end;
-    if (line.size() < maxLength) line.append(file.pending, 0, std::min(taken, maxLength - line.size()));
+    const size_t start = file.pendingAt;
+    size_t end = file.pending.find_first_of("\r\n", start);
+    size_t taken = (end == std::string::npos ? file.pending.size() : end) - start;
+    if (line.size() < maxLength) line.append(file.pending, start, std::min(taken, maxLength - line.size()));
     if (end == std::string::npos) {
-      file.pending.clear();
+      file.pendingAt = file.pending.size();
       if (!HasText(file)) return true;  // a last line without its end
       continue;
     }
     bool carriageReturn = file.pending[end] == '\r';
-    file.pending.erase(0, end + 1);
-    if (carriageReturn && HasText(file) && file.pending[0] == '\n') file.pending.erase(0, 1);
+    file.pendingAt = end + 1;
+    if (carriageReturn && HasText(file) && file.pending[file.pendingAt] == '\n') ++file.pendingAt;
     return true;
   }
 }

@@ -35,7 +35,8 @@ bool DosFileDeleted(DosHandle handle);
 struct DosTextFile {
   DosHandle handle = DosNoHandle;
   bool ended = false;   // nothing more comes from the file (its end or a 0x1A)
-  std::string pending;  // bytes read ahead
+  std::string pending;  // bytes read ahead, the unread ones from pendingAt on
+  size_t pendingAt = 0;
   // Written through TextReplace: the host file that the whole text replaces
   // at TextClose, the file written meanwhile, and whether a write failed.
   std::string replaced, written;
