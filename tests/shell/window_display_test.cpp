@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "shell/line_peers.h"
+#include "shell/line_trace.h"
 #include "support/run_program.h"
 #include "support/xvfb.h"
 // Last: Xlib's macros (None, Status) would rename what the headers above declare.
@@ -136,9 +137,10 @@ TEST(WindowDisplayTest, ClosingTheWindowHangsUpAndSaysFarewell) {
   EXPECT_EQ(WaitForExit(pid), 0) << "the program goes on with its window closed, or fails";
   EXPECT_NE(ReadWholeFile(dir.file("out.txt")).find("Merci d'avoir utilis\xC3\xA9 Korvane"), std::string::npos);
   // The modem file's "Deconnecte" hangs up the Minitel used as modem.
-  const std::string trace = ReadWholeFile(dir.file("trace.txt"));
-  ASSERT_GE(trace.size(), 11u);
-  EXPECT_EQ(trace.substr(trace.size() - 11), "> 1B 39 67\n") << trace;
+  // A busy machine may trace the three bytes as more than one run.
+  const std::string sent = SentBytes(ReadTrace(dir.file("trace.txt")));
+  ASSERT_GE(sent.size(), 3u);
+  EXPECT_EQ(sent.substr(sent.size() - 3), "\x1B\x39\x67") << ReadWholeFile(dir.file("trace.txt"));
 }
 
 }  // namespace
