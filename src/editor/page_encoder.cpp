@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr char SS2 = 0x19, ESC = 0x1B, REP = 0x12, US = 0x1F;
+constexpr char ESC = 0x1B, REP = 0x12, US = 0x1F;
 constexpr int RepeatMax = 63;
 // An attribute that the next cell must state whatever its value.
 constexpr uint8_t EmittedUnknown = 0xFF;
