@@ -184,11 +184,19 @@ void BM_SoakDayAt9600(benchmark::State& state) {
     }
     // Read from the program's own status: the child's maximum resident size
     // as wait4 gives it would count the pages of this process it was forked from.
+    // The last hour's dump comes just before the program ends, which may be
+    // gone before the dump is seen: that hour then takes the last peak read,
+    // a millisecond or so before. A process that is ending has no peak to read.
     int status = 0;
-    for (int hour = 1; waitpid(pid, &status, WNOHANG) == 0;) {
+    int hour = 1;
+    for (long latestKb = -1;;) {
+      const bool running = waitpid(pid, &status, WNOHANG) == 0;
+      const long kb = running ? PeakResidentKb(pid) : -1;
+      if (kb >= 0) latestKb = kb;
       for (; hour <= wholeHours && std::filesystem::exists(folder + "/" + HourDump(hour)); ++hour)
-        peakKb[hour] = PeakResidentKb(pid);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        peakKb[hour] = latestKb;
+      if (!running) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
