@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cctype>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -22,6 +23,8 @@ constexpr size_t MapColours = 256;
 constexpr int CompressionLevel = 1;
 constexpr uint8_t ColourTypeRgb = 2, ColourTypePalette = 3;
 constexpr uint8_t FilterNone = 0;
+// Eight pixels of one colour, indices a byte each, as one word.
+constexpr uint64_t EveryByte = 0x0101010101010101;
 
 void Append32(std::vector<uint8_t>& out, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(value >> shift));
@@ -95,9 +98,18 @@ bool ColourMap(const RgbImage& image, IndexedImage& mapped) {
 // The rows of a colour-mapped file: a filter byte, then the pixels' file
 // indices Depth bits each, the leftmost in the highest bits of a byte, the
 // last byte of a row padded with 0.
+// A byte's pixels that are all one colour, the usual case on a page, are
+// looked up once.
 template <int Depth>
 void PackRows(const IndexedImage& image, const uint8_t* fileIndex, std::vector<uint8_t>& rows) {
   constexpr int PerByte = 8 / Depth;
+  constexpr uint64_t OneColour = EveryByte >> (64 - 8 * PerByte);
+  uint8_t wholeByte[MapColours];
+  for (size_t c = 0; c < MapColours; ++c) {
+    unsigned byte = 0;
+    for (int k = 0; k < PerByte; ++k) byte = byte << Depth | fileIndex[c];
+    wholeByte[c] = uint8_t(byte);
+  }
   const int whole = image.width / PerByte, rest = image.width % PerByte;
   rows.resize((size_t(whole + (rest ? 1 : 0)) + 1) * size_t(image.height));
   uint8_t* out = rows.data();
@@ -105,6 +117,12 @@ void PackRows(const IndexedImage& image, const uint8_t* fileIndex, std::vector<u
     const uint8_t* in = &image.pixels[size_t(y) * image.width];
     *out++ = FilterNone;
     for (int i = 0; i < whole; ++i, in += PerByte) {
+      uint64_t pixels = 0;
+      std::memcpy(&pixels, in, PerByte);
+      if (pixels == (pixels & 0xFF) * OneColour) {
+        *out++ = wholeByte[in[0]];
+        continue;
+      }
       unsigned byte = 0;
       for (int k = 0; k < PerByte; ++k) byte = byte << Depth | fileIndex[in[k]];
       *out++ = uint8_t(byte);
@@ -130,7 +148,19 @@ bool WritePng(const std::string& path, const IndexedImage& image) {
   // Only the colours used go in the file, at the fewest bits a pixel that
   // hold them (1, 2, 4 or 8): a page of few colours has less to compress.
   bool used[MapColours] = {};
-  for (uint8_t index : image.pixels) used[index] = true;
+  const uint8_t* pixel = image.pixels.data();
+  const size_t count = image.pixels.size();
+  size_t at = 0;
+  for (; at + 8 <= count; at += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, pixel + at, 8);
+    if (eight == (eight & 0xFF) * EveryByte) {
+      used[eight & 0xFF] = true;
+    } else {
+      for (int k = 0; k < 8; ++k) used[pixel[at + k]] = true;
+    }
+  }
+  for (; at < count; ++at) used[pixel[at]] = true;
   uint8_t fileIndex[MapColours] = {};
   std::vector<uint32_t> palette;
   for (size_t i = 0; i < MapColours; ++i)

@@ -140,24 +140,27 @@ TEST_F(PrintScreen, PngOfManyColoursHoldsThemAll) {
 
 // Colour-mapped files hold only the colours used, at 1, 2, 4 or 8 bits a
 // pixel, rows that do not fill their last byte included; each reads back as
-// the picture it was.
+// the picture it was. Runs of one colour, as on a page, fill whole bytes
+// and words or end inside them.
 TEST_F(PrintScreen, ColourMappedPngOfEveryDepthReadsBackPixelForPixel) {
   struct Case {
-    int width, used;
-  } cases[] = {{1, 1}, {7, 2}, {9, 3}, {5, 4}, {13, 5}, {3, 16}, {11, 17}, {33, 120}};
+    int width, used, run;
+  } cases[] = {{1, 1, 1},  {7, 2, 1},  {9, 3, 1},   {5, 4, 1},   {13, 5, 1},  {3, 16, 1},  {11, 17, 1},
+               {33, 120, 1}, {17, 2, 8}, {40, 3, 5}, {19, 5, 4}, {24, 16, 2}, {64, 17, 9}, {50, 1, 50}};
   for (const Case& c : cases) {
     IndexedImage written;
     written.width = c.width;
     written.height = 3;
     // Every other palette entry goes unused, so the file's indices are not the picture's.
     for (int i = 0; i < 2 * c.used; ++i) written.palette.push_back(uint32_t(i) * 0x0A0B0Cu & 0xFFFFFFu);
-    for (int i = 0; i < written.width * written.height; ++i) written.pixels.push_back(uint8_t(2 * ((i * 7) % c.used)));
+    for (int i = 0; i < written.width * written.height; ++i)
+      written.pixels.push_back(uint8_t(2 * ((i / c.run * 7) % c.used)));
     ASSERT_TRUE(WritePng("mapped.png", written)) << c.width << " x " << c.used;
     RgbImage read;
     ASSERT_TRUE(ReadPng("mapped.png", read)) << c.width << " x " << c.used;
     ASSERT_EQ(read.width, written.width);
     for (size_t i = 0; i < written.pixels.size(); ++i)
-      ASSERT_EQ(read.pixels[i], written.palette[written.pixels[i]]) << c.width << " x " << c.used << " pixel " << i;
+      ASSERT_EQ(read.pixels[i], written.palette[written.pixels[i]]) << c.width << " x " << c.used << " run " << c.run << " pixel " << i;
   }
   IndexedImage outside;
   outside.width = outside.height = 1;
