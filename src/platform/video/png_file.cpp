@@ -23,8 +23,16 @@ constexpr size_t MapColours = 256;
 constexpr int CompressionLevel = 1;
 constexpr uint8_t ColourTypeRgb = 2, ColourTypePalette = 3;
 constexpr uint8_t FilterNone = 0;
-// Eight pixels of one colour, indices a byte each, as one word.
-constexpr uint64_t EveryByte = 0x0101010101010101;
+
+// Whether the Count pixels at in, an index a byte each, are all one colour:
+// the usual case on a page, taken a word at a time.
+template <int Count>
+bool OneColour(const uint8_t* in) {
+  constexpr uint64_t EveryByte = 0x0101010101010101 >> (64 - 8 * Count);
+  uint64_t pixels = 0;
+  std::memcpy(&pixels, in, Count);
+  return pixels == (pixels & 0xFF) * EveryByte;
+}
 
 void Append32(std::vector<uint8_t>& out, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(value >> shift));
@@ -103,7 +111,6 @@ bool ColourMap(const RgbImage& image, IndexedImage& mapped) {
 template <int Depth>
 void PackRows(const IndexedImage& image, const uint8_t* fileIndex, std::vector<uint8_t>& rows) {
   constexpr int PerByte = 8 / Depth;
-  constexpr uint64_t OneColour = EveryByte >> (64 - 8 * PerByte);
   uint8_t wholeByte[MapColours];
   for (size_t c = 0; c < MapColours; ++c) {
     unsigned byte = 0;
@@ -117,9 +124,7 @@ void PackRows(const IndexedImage& image, const uint8_t* fileIndex, std::vector<u
     const uint8_t* in = &image.pixels[size_t(y) * image.width];
     *out++ = FilterNone;
     for (int i = 0; i < whole; ++i, in += PerByte) {
-      uint64_t pixels = 0;
-      std::memcpy(&pixels, in, PerByte);
-      if (pixels == (pixels & 0xFF) * OneColour) {
+      if (OneColour<PerByte>(in)) {
         *out++ = wholeByte[in[0]];
         continue;
       }
@@ -152,10 +157,8 @@ bool WritePng(const std::string& path, const IndexedImage& image) {
   const size_t count = image.pixels.size();
   size_t at = 0;
   for (; at + 8 <= count; at += 8) {
-    uint64_t eight;
-    std::memcpy(&eight, pixel + at, 8);
-    if (eight == (eight & 0xFF) * EveryByte) {
-      used[eight & 0xFF] = true;
+    if (OneColour<8>(pixel + at)) {
+      used[pixel[at]] = true;
     } else {
       for (int k = 0; k < 8; ++k) used[pixel[at + k]] = true;
     }

@@ -145,7 +145,7 @@ TEST_F(PrintScreen, PngOfManyColoursHoldsThemAll) {
 TEST_F(PrintScreen, ColourMappedPngOfEveryDepthReadsBackPixelForPixel) {
   struct Case {
     int width, used, run;
-  } cases[] = {{1, 1, 1},  {7, 2, 1},  {9, 3, 1},   {5, 4, 1},   {13, 5, 1},  {3, 16, 1},  {11, 17, 1},
+  } cases[] = {{1, 1, 1},   {7, 2, 1},  {9, 3, 1},  {5, 4, 1},   {13, 5, 1},   {3, 16, 1},  {11, 17, 1},
                {33, 120, 1}, {17, 2, 8}, {40, 3, 5}, {19, 5, 4}, {24, 16, 2}, {64, 17, 9}, {50, 1, 50}};
   for (const Case& c : cases) {
     IndexedImage written;
@@ -160,7 +160,8 @@ TEST_F(PrintScreen, ColourMappedPngOfEveryDepthReadsBackPixelForPixel) {
     ASSERT_TRUE(ReadPng("mapped.png", read)) << c.width << " x " << c.used;
     ASSERT_EQ(read.width, written.width);
     for (size_t i = 0; i < written.pixels.size(); ++i)
-      ASSERT_EQ(read.pixels[i], written.palette[written.pixels[i]]) << c.width << " x " << c.used << " run " << c.run << " pixel " << i;
+      ASSERT_EQ(read.pixels[i], written.palette[written.pixels[i]])
+          << c.width << " x " << c.used << " run " << c.run << " pixel " << i;
   }
   IndexedImage outside;
   outside.width = outside.height = 1;
