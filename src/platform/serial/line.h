@@ -46,6 +46,10 @@ class LineEndpoint {
   // connection): no device stands between the port and the service, so
   // nothing there dials, or obeys or answers a modem's commands.
   virtual bool DirectConnection() const { return false; }
+  // The far end is a program that wants a terminal (a shell, ssh) on a
+  // pseudo-terminal of its own, sized by SetTerminalSize.
+  virtual bool TerminalProgram() const { return false; }
+  virtual void SetTerminalSize(unsigned columns, unsigned rows) { (void)columns; (void)rows; }
 
   // Words of the program's own meaning that came with the endpoint (its
   // settings in the phonebook or on the command line), passed on unread:

@@ -68,6 +68,8 @@ std::map<std::string, ServiceFactory>& Services() {
 }
 
 LineNoticeHandler NoticeHandler = nullptr;
+EndpointWrapper Wrapper = nullptr;
+ProgramTerminalChooser TerminalChooser = nullptr;
 
 std::set<std::string>& ConnectionFlagNames() {
   static std::set<std::string> names;
@@ -96,6 +98,14 @@ void LineNotice(const std::string& message) {
     NoticeHandler(message);
   else
     std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+void SetEndpointWrapper(EndpointWrapper wrapper) { Wrapper = wrapper; }
+
+void SetProgramTerminalChooser(ProgramTerminalChooser chooser) { TerminalChooser = chooser; }
+
+ProgramTerminal ChooseProgramTerminal(const std::vector<std::string>& flags) {
+  return TerminalChooser ? TerminalChooser(flags) : ProgramTerminal{};
 }
 
 void RegisterConnectionFlag(const std::string& name) { ConnectionFlagNames().insert(name); }
@@ -172,6 +182,7 @@ std::unique_ptr<LineEndpoint> OpenEndpoint(const std::string& text, std::string&
             "\" (none, loop, file:PATH, exec:COMMAND, pty, serial:DEVICE, tcp:HOST:PORT, telnet:HOST:PORT,"
             " ws://HOST[:PORT]/PATH, wss://HOST[:PORT]/PATH, minitel, hayes or a service)";
   }
-  if (endpoint) endpoint->SetConnectionFlags(settings.flags);
-  return endpoint;
+  if (!endpoint) return endpoint;
+  endpoint->SetConnectionFlags(settings.flags);
+  return Wrapper ? Wrapper(std::move(endpoint)) : std::move(endpoint);
 }

@@ -86,3 +86,19 @@ void LineNotice(const std::string& message);
 // Services of the program's own making, opened by name.
 using ServiceFactory = std::function<std::unique_ptr<LineEndpoint>()>;
 void RegisterService(const std::string& name, ServiceFactory factory);
+
+// What stands between the port and every endpoint OpenEndpoint opens (the
+// phonebook's too), given the endpoint with its connection flags set; the
+// program sets it once at start, and null (the default) puts nothing there.
+using EndpointWrapper = std::unique_ptr<LineEndpoint> (*)(std::unique_ptr<LineEndpoint> endpoint);
+void SetEndpointWrapper(EndpointWrapper wrapper);
+
+// The terminal a program on a pseudo-terminal is told it has (TERM) and its
+// size, chosen by the program from the line's connection flags.
+struct ProgramTerminal {
+  std::string type = "dumb";
+  unsigned columns = 80, rows = 24;
+};
+using ProgramTerminalChooser = ProgramTerminal (*)(const std::vector<std::string>& flags);
+void SetProgramTerminalChooser(ProgramTerminalChooser chooser);
+ProgramTerminal ChooseProgramTerminal(const std::vector<std::string>& flags);
