@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "textservice/minitel_keys.h"
 
+#include <algorithm>
+
 #include "platform/dos/code_page.h"
 #include "videotex/g2_set.h"
 
@@ -10,7 +12,7 @@ constexpr uint8_t Xon = 0x11, Sep = 0x13, Ss2 = 0x19, Esc = 0x1B;
 // A CSI longer than this is no key of the Minitel's.
 constexpr size_t LongestCsi = 16;
 
-// Each answer: the bytes it starts with, and its length.
+// Each answer, in the order of MinitelAnswer: the bytes it starts with, and its length.
 struct AnswerPattern {
   std::string_view start;
   size_t length;
