@@ -93,14 +93,15 @@ void ShowStartupPage(const uint8_t* stored, int length) {
   BiosReadKey();
 }
 
-// A page file named on the command line is shown as entry C shows one.
-void ViewCommandLineFile() {
+// A page file named on the command line is shown as entry C shows one;
+// true when the viewer ended on the file's last page.
+bool ViewCommandLineFile() {
   PageFile file;
   if (!StartPageFile(file, DosOpenHostFile(CommandLineFile()))) {
     ShowStatus(Cp437("Pas de fichier à ce nom !"));
-    return;
+    return false;
   }
-  ViewPages(file);
+  return ViewPages(file);
 }
 
 void StartUp() {
@@ -126,8 +127,12 @@ void StartUp() {
     ShowStartupPage(StartupPage2, StartupPage2Length);
     PageBufferCount = 0;
     ClearPage();
-  } else {
-    ViewCommandLineFile();
+  } else if (ViewCommandLineFile() && openWhenEmulating) {
+    // The file's last page ends the viewer at once: a service reached
+    // directly would draw over it as its port opens. The page stays until a
+    // key, which does nothing else, as a start-up page does.
+    ShowStatus("Tapez ENTREE svp ...");
+    BiosReadKey();
   }
   if (openWhenEmulating) ModemInitialise();
   ShowStatus("Emulation , tapez [ESC] pour le menu.");
