@@ -116,13 +116,6 @@ bool ReadScripts(const std::vector<std::string>& scripts, std::string& error) {
   return true;
 }
 
-// The source's data folder stands for the shipped files of a program run
-// from its build folder, as make run's folder is filled from it.
-fs::path ShippedFiles() {
-  const fs::path shipped = ShippedFolder();
-  return shipped.empty() ? fs::path(KORVANE_BUILD_DATA) : shipped;
-}
-
 struct Run {
   pid_t pid = -1;
   fs::path scratch;  // removed when the run is over
@@ -142,7 +135,7 @@ bool StartRun(const std::string& script, const CheckOptions& check, const std::v
   run.scratch = pattern;
   std::error_code fault;
   fs::create_directory(run.scratch / "korvane", fault);
-  CopyShippedFiles(ShippedFiles(), run.scratch / "korvane");
+  CopyShippedFiles(ShippedFolder(), run.scratch / "korvane");
   std::vector<std::string> arguments = {"korvane", "--video", "headless", "--data-home", "--keys", script};
   arguments.insert(arguments.end(), check.passed.begin(), check.passed.end());
   arguments.insert(arguments.end(), system.begin(), system.end());
