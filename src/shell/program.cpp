@@ -84,13 +84,18 @@ const char* const MainMenuTexts[MainMenuEntries] = {
 
 [[noreturn]] void ShutDown();
 
+// The page on screen stays until a key, which does nothing else.
+void WaitOnPage() {
+  ShowStatus("Tapez ENTREE svp ...");
+  BiosReadKey();
+}
+
 // Shows a stored page as if it had been received, then waits for any key.
 void ShowStartupPage(const uint8_t* stored, int length) {
   for (int i = 0; i < length; ++i) PageBuffer[i + 1] = static_cast<uint8_t>(stored[i] - 128);
   PageBufferCount = static_cast<uint16_t>(length);
   PlayBuffer();
-  ShowStatus("Tapez ENTREE svp ...");
-  BiosReadKey();
+  WaitOnPage();
 }
 
 // A page file named on the command line is shown as entry C shows one;
@@ -129,10 +134,8 @@ void StartUp() {
     ClearPage();
   } else if (ViewCommandLineFile() && openWhenEmulating) {
     // The file's last page ends the viewer at once: a service reached
-    // directly would draw over it as its port opens. The page stays until a
-    // key, which does nothing else, as a start-up page does.
-    ShowStatus("Tapez ENTREE svp ...");
-    BiosReadKey();
+    // directly would draw over it as its port opens.
+    WaitOnPage();
   }
   if (openWhenEmulating) ModemInitialise();
   ShowStatus("Emulation , tapez [ESC] pour le menu.");
