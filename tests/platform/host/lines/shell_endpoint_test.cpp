@@ -96,7 +96,7 @@ class ShellEndpointTest : public ::testing::Test {
 // never reads as the answer.
 const char Bash[] = "shell:PS1='READY> ' exec bash --norc --noprofile";
 
-TEST_F(ShellEndpointTest, BashOnTheTerminalSeesItsTypeSizeAndLocaleAndEndsAsAHangUp) {
+TEST_F(ShellEndpointTest, BashSeesItsTerminalTypeSizeAndLocaleAndItsEndIsAHangUp) {
   ScopedVariable columns("COLUMNS", "132");  // the program's own terminal's, not the line's
   auto shell = Open(Bash);
   ASSERT_TRUE(shell);
@@ -118,6 +118,11 @@ TEST_F(ShellEndpointTest, BashOnTheTerminalSeesItsTypeSizeAndLocaleAndEndsAsAHan
   line.Send("exit\r");
   ASSERT_TRUE(line.WaitForCarrier(false, PatienceMs)) << "the program's end is the service hanging up";
   EXPECT_NE(kill(bash, 0), 0) << "reaped, not left a zombie";
+
+  line.received.clear();
+  shell->SetControl(false, true);
+  shell->SetControl(true, true);
+  EXPECT_TRUE(line.WaitFor("READY> ", PatienceMs)) << "opening the port again starts it anew";
 }
 
 // The program's foreground process group hears of a new size (SIGWINCH).
