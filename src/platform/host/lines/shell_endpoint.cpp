@@ -6,7 +6,6 @@
 // Nothing is written to the master but what the line sends. Its end (the
 // slave closed, or the program gone with nothing left to read) is the peer
 // going away; the line closing hangs it up (SIGHUP).
-#include <fcntl.h>
 #include <locale.h>
 #include <poll.h>
 #include <pwd.h>
