@@ -162,9 +162,11 @@ bool ParseEndpointOption(const std::string& text, std::string& endpoint, Endpoin
                          std::string& error) {
   std::vector<std::string> words;
   size_t start = 0;
-  for (size_t comma; (comma = text.find(',', start)) != std::string::npos && SettingWord(text.substr(start, comma - start));
-       start = comma + 1)
+  for (size_t comma = text.find(','); comma != std::string::npos && SettingWord(text.substr(start, comma - start));
+       comma = text.find(',', start)) {
     words.push_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
   const size_t comma = CommandEndpoint(text.substr(start)) ? std::string::npos : text.find(',', start);
   endpoint = text.substr(start, comma == std::string::npos ? comma : comma - start);
   for (size_t at = comma; at != std::string::npos;) {

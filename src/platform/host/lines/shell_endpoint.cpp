@@ -129,10 +129,9 @@ class TerminalProgramEndpoint : public ProcessEndpoint {
   // A program that ended while something it started still holds the
   // terminal has ended all the same, once its last words are read.
   void LookAtPeer() override {
+    if (!Attached() || Pid() <= 0) return;
     siginfo_t ended{};
-    if (!Attached() || Pid() <= 0 || waitid(P_PID, static_cast<id_t>(Pid()), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
-        ended.si_pid == 0)
-      return;
+    if (waitid(P_PID, static_cast<id_t>(Pid()), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid == 0) return;
     pollfd output{ReadFd(), POLLIN, 0};
     if (poll(&output, 1, 0) == 0) ReadEnded(0);
   }
@@ -173,8 +172,8 @@ std::unique_ptr<LineEndpoint> OpenShell(const std::string& command, const std::s
   std::string shell, home;
   LoginShell(shell, home);
   const std::string name = "-" + shell.substr(shell.rfind('/') + 1);
-  return Started(std::make_unique<TerminalProgramEndpoint>("shell " + shell, port, shell, std::vector<std::string>{name},
-                                                           terminal, home),
+  return Started(std::make_unique<TerminalProgramEndpoint>("shell " + shell, port, shell,
+                                                           std::vector<std::string>{name}, terminal, home),
                  error);
 }
 

@@ -107,7 +107,8 @@ TEST_F(ShellEndpointTest, BashSeesItsTerminalTypeSizeAndLocaleAndItsEndIsAHangUp
   line.characterUs = 1042;  // 9600 bit/s
   ASSERT_TRUE(line.WaitFor("READY> ", PatienceMs)) << line.received;
 
-  line.Send("echo T$((1))=$TERM S$((2))=$(stty size) C$((3))=$(tput cols) M$((4))=$(locale charmap) P$((5))=$$ E$((6))\r");
+  line.Send("echo T$((1))=$TERM S$((2))=$(stty size) C$((3))=$(tput cols) M$((4))=$(locale charmap) "
+            "P$((5))=$$ E$((6))\r");
   ASSERT_TRUE(line.WaitFor("T1=vt100 S2=24 40 C3=40 M4=UTF-8 P5=", PatienceMs)) << line.received;
   ASSERT_TRUE(line.WaitFor(" E6", PatienceMs));
   const size_t pid = line.received.find("P5=") + 3;
