@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,7 +65,7 @@ const char* const Help =
     "Exit codes:\n"
     "  0  every file was drawn\n"
     "  1  a file could not be read, was empty, or an output could not be written\n"
-    "  2  bad command line\n"
+    "  2  bad command line, or two files of the same name (their outputs would collide)\n"
     "\n"
     "Manual: man korvane-render.\n";
 
@@ -332,6 +333,22 @@ bool RenderFile(const RenderOptions& o, const std::string& file) {
   return ok;
 }
 
+// Outputs are named after their inputs' file names: two inputs of the same
+// name (a/p.vdt, b/p.vdt) would write the same outputs, the second over the
+// first. Such a batch is refused before anything is written; false names
+// both inputs.
+bool InputNamesApart(const std::vector<std::string>& files, std::string& error) {
+  std::map<std::string, const std::string*> named;
+  for (const std::string& file : files) {
+    const auto [seen, added] = named.emplace(BaseName(file), &file);
+    if (added) continue;
+    error = *seen->second + " and " + file + " have the same name " + seen->first +
+            ": their outputs would be written over each other (render them apart, or rename one)";
+    return false;
+  }
+  return true;
+}
+
 // The processors this process may run on (taskset, cgroups), at least one.
 size_t Processors() {
   cpu_set_t set;
@@ -353,6 +370,10 @@ int main(int argc, char** argv) {
   if (!o.info.empty()) {
     std::fputs(o.info == "--help" ? Help : "korvane-render " KORVANE_VERSION "\n", stdout);
     return 0;
+  }
+  if (!InputNamesApart(o.files, error)) {
+    std::fprintf(stderr, "korvane-render: %s\n", error.c_str());
+    return 2;
   }
   ClockStart(ClockKind::Virtual);
   ResetInterrupts();

@@ -103,14 +103,14 @@ void ViewVideotexFile() {
   ViewPages(file);
 }
 
-void ViewPages(PageFile& file) {
+bool ViewPages(PageFile& file) {
   int p = 0;  // the page shown
   RedrawScreen(true);
   for (;;) {
     if (PageFileAtEnd(file)) {
       ClosePageFile(file);
       ShowStatus(Cp437("Fichier terminé !"));
-      return;
+      return true;
     }
     bool ended = ReadPage(file);
     ++p;
@@ -118,13 +118,13 @@ void ViewPages(PageFile& file) {
     // The last page stays on screen, without the viewer's menu.
     if (ended) {
       ClosePageFile(file);
-      return;
+      return true;
     }
     uint8_t choice = PageViewerMenu();
     if (choice == ViewerEsc || choice == ViewerStop) {
       ClosePageFile(file);
       RedrawScreen(true);
-      return;
+      return false;
     }
     if (choice == ViewerPrevious) {
       // The file is read again from its start up to the page before.

@@ -34,6 +34,7 @@ bool ReadPage(PageFile& file);
 void ConsultMenu();
 void ViewNumberedSeries();
 void ViewVideotexFile();
-// The viewer of ViewVideotexFile on a file already open, which it closes.
-void ViewPages(PageFile& file);
+// The viewer of ViewVideotexFile on a file already open, which it closes;
+// true when it ended at the file's end, false when left by Esc or Stop.
+bool ViewPages(PageFile& file);
 uint8_t PageViewerMenu();  // a ViewerChoice

@@ -37,8 +37,8 @@
 #include "shell/emulation_settings.h"
 #include "shell/program_state.h"
 #include "shell/startup_pages.h"
-#include "ui/input_field.h"
 #include "textservice/text_service.h"
+#include "ui/input_field.h"
 #include "ui/menu.h"
 #include "utilities/help_page.h"
 #include "utilities/utilities.h"
@@ -85,23 +85,29 @@ const char* const MainMenuTexts[MainMenuEntries] = {
 
 [[noreturn]] void ShutDown();
 
+// The page on screen stays until a key, which does nothing else.
+void WaitOnPage() {
+  ShowStatus("Tapez ENTREE svp ...");
+  BiosReadKey();
+}
+
 // Shows a stored page as if it had been received, then waits for any key.
 void ShowStartupPage(const uint8_t* stored, int length) {
   for (int i = 0; i < length; ++i) PageBuffer[i + 1] = static_cast<uint8_t>(stored[i] - 128);
   PageBufferCount = static_cast<uint16_t>(length);
   PlayBuffer();
-  ShowStatus("Tapez ENTREE svp ...");
-  BiosReadKey();
+  WaitOnPage();
 }
 
-// A page file named on the command line is shown as entry C shows one.
-void ViewCommandLineFile() {
+// A page file named on the command line is shown as entry C shows one;
+// true when the viewer ended on the file's last page.
+bool ViewCommandLineFile() {
   PageFile file;
   if (!StartPageFile(file, DosOpenHostFile(CommandLineFile()))) {
     ShowStatus(Cp437("Pas de fichier à ce nom !"));
-    return;
+    return false;
   }
-  ViewPages(file);
+  return ViewPages(file);
 }
 
 void StartUp() {
@@ -127,8 +133,10 @@ void StartUp() {
     ShowStartupPage(StartupPage2, StartupPage2Length);
     PageBufferCount = 0;
     ClearPage();
-  } else {
-    ViewCommandLineFile();
+  } else if (ViewCommandLineFile() && openWhenEmulating) {
+    // The file's last page ends the viewer at once: a service reached
+    // directly would draw over it as its port opens.
+    WaitOnPage();
   }
   if (openWhenEmulating) ModemInitialise();
   ShowStatus("Emulation , tapez [ESC] pour le menu.");

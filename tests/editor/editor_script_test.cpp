@@ -69,9 +69,11 @@ TEST_F(EditorScriptTest, APageBuiltFromKeysIsSavedAndPlayed) {
 }
 
 // "Envoyer la page au minitel" sends the stream that saving writes; back in
-// the main menu the terminal's cursor is at the page's start.
+// the main menu the terminal's cursor is at the page's start. A direct line
+// carries no modem command to mix with it.
 TEST_F(EditorScriptTest, ThePageIsSentOnTheLineAndTheMenuComesBack) {
-  ProgramRun run = RunKorvane(dir.path(), IntoEditor + "AB{Esc}D{idle}", {"--com2", "loop", "--trace", "trace.txt"});
+  ProgramRun run =
+      RunKorvane(dir.path(), IntoEditor + "AB{Esc}D{idle}", {"--com2", "exec:cat >/dev/null", "--trace", "trace.txt"});
   ASSERT_EQ(run.exitCode, 3) << run.err;
   EXPECT_EQ(SentBytes(ReadTrace(dir.file("trace.txt"))), "\x0C\x0B\x1F\x41\x41" "AB");
   run = Run(IntoEditor + "AB{Esc}F{idle}{dump menu.json}");

@@ -237,6 +237,36 @@ TEST(Render, BadCommandLinesExitWithCodeTwoAndSayWhy) {
   EXPECT_FALSE(fs::exists(dir.file("PAGE.png")));
 }
 
+// Outputs are named after their inputs' file names: a batch where two share
+// one would lose an output, so it is refused before anything is written, in
+// a folder or the current one, with or without --pages.
+TEST(Render, InputsOfTheSameNameAreRefusedBeforeAnythingIsWritten) {
+  TempDir dir(false);
+  for (const char* folder : {"a", "b", "c"}) {
+    fs::create_directory(dir.file(folder));
+    WriteWholeFile(dir.file(std::string(folder) + "/p.vdt"), std::string("\x0C") + folder);
+  }
+  WriteWholeFile(dir.file("q.vdt"), "\x0C" "q");
+  const std::vector<std::string> cases[] = {
+      {"--format", "txt", "-o", "out", "q.vdt", "a/p.vdt", "b/p.vdt"},
+      {"--format", "txt", "--pages", "-o", "out", "a/p.vdt", "q.vdt", "b/p.vdt"},
+      {"--format", "txt", "q.vdt", "a/p.vdt", "b/p.vdt"},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    ProgramRun run = Render(dir.path(), arguments);
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_NE(run.err.find("korvane-render: a/p.vdt and b/p.vdt have the same name p.vdt"), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(dir.file("out"))) << "nothing written";
+    EXPECT_FALSE(fs::exists(dir.file("q.vdt.txt"))) << "nothing written";
+  }
+  // Names apart, each output is its own input's.
+  ProgramRun run = Render(dir.path(), {"--format", "txt", "-o", "out", "a/p.vdt", "c/../q.vdt"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadWholeFile(dir.file("out/p.vdt.txt")).substr(0, 3), "\na\n");
+  EXPECT_EQ(ReadWholeFile(dir.file("out/q.vdt.txt")).substr(0, 3), "\nq\n");
+}
+
 // The live program and korvane-render give the same screen model for a page.
 // The program opens its port at start-up, and what arrives while the start-up
 // pages wait for their keys is drawn over them and then cleared; so the page

@@ -165,9 +165,9 @@ TEST(CheckScript, TheJunitReportCountsWhatRanPassedAndFailed) {
   WriteWholeFile(dir.file("storm.keys"), Dial + "{expect Choix:}1{Enter}{Down}\n{expect & orage}\n{expect not orage}\n");
   WriteWholeFile(dir.file("junit.py"), ReadJunit);
   WritePhonebook(dir, service.Endpoint());
-  std::filesystem::create_directory(dir.file("reports"));
+  // The report's folder is made, as a CI job in a fresh checkout needs.
   ProgramRun run = Check(dir, With({"browse.keys", "storm.keys", "again.keys", "--clock", "virtual", "--junit",
-                                    "reports/check.xml"},
+                                    "reports/minitel.xml"},
                                    Dialled));
   EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
   const std::string failure = "storm.keys:4: {expect not orage}: it is on row 2";
@@ -180,7 +180,7 @@ TEST(CheckScript, TheJunitReportCountsWhatRanPassedAndFailed) {
   for (const char* file : {"storm.failed.png", "storm.failed.json", "storm.failed.txt"})
     EXPECT_TRUE(std::filesystem::exists(dir.file(std::string("reports/") + file))) << file;
 
-  ProgramRun parsed = RunProgram(dir.path(), "python3", {"junit.py", "reports/check.xml"}, 30);
+  ProgramRun parsed = RunProgram(dir.path(), "python3", {"junit.py", "reports/minitel.xml"}, 30);
   ASSERT_EQ(parsed.exitCode, 0) << parsed.err;
   EXPECT_EQ(parsed.out.substr(0, parsed.out.find("storm.keys")),
             "testsuites 3 1 0\ntestsuite 3 1 0\nbrowse.keys ok\n");
@@ -236,6 +236,7 @@ TEST(CheckScript, BadScriptsAndOptionsAreRefusedBeforeAnythingRuns) {
   WriteWholeFile(dir.file("good.keys"), Browse);
   WriteWholeFile(dir.file("bad.keys"), PastStartup + "{expect Accueil}\n{expect row 40 x}\n");
   WriteWholeFile(dir.file("unknown.keys"), "{Enter}\n\n\n{snapshot a.png}");
+  std::filesystem::create_directory(dir.file("reports"));
   struct Case {
     std::vector<std::string> arguments;
     std::string named;
@@ -251,7 +252,8 @@ TEST(CheckScript, BadScriptsAndOptionsAreRefusedBeforeAnythingRuns) {
       {{"good.keys", "--colour", "x"}, "unknown option '--colour'"},
       {{"good.keys", "--com3", "nowhere:x"}, "--com3: "},
       {{"good.keys", "--phonebook", "missing.txt"}, "missing.txt"},
-      {{"good.keys", "--junit", "no/such/folder/r.xml"}, "cannot write no/such/folder/r.xml"},
+      {{"good.keys", "--junit", "good.keys/r.xml"}, "cannot create the folder good.keys of good.keys/r.xml: "},
+      {{"good.keys", "--junit", "reports"}, "cannot write reports: Is a directory"},
   };
   for (Case& c : cases) {
     c.arguments.insert(c.arguments.end(), {"--com2", service.Endpoint()});

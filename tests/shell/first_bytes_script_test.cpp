@@ -107,6 +107,39 @@ TEST_F(FirstBytesTest, WhatADirectServiceSendsAtOnceIsShownAndAnsweredAndItGetsN
   }
 }
 
+// A page file named beside a direct service: its last page ends the
+// viewer and stays, the port still closed, until a key, which goes nowhere;
+// then what the service sent meanwhile is shown and answered, none of it lost.
+TEST_F(FirstBytesTest, APageFileNamedBesideADirectServiceStaysUntilAKey) {
+  WriteWholeFile(dir.file("mine.vdt"), "\x0C\x1F\x41\x41" "Ma page a moi");
+  WriteWholeFile(dir.file("words.vdt"), FirstWords);
+  LoopbackServer tcp;
+  std::string heard;
+  for (const std::string& endpoint : {tcp.Endpoint(), std::string("file:words.vdt")}) {
+    SCOPED_TRACE(endpoint);
+    std::thread peer;
+    if (endpoint == tcp.Endpoint()) peer = std::thread([&tcp, &heard] {
+      const int fd = tcp.Accept();
+      if (fd < 0) return;
+      WriteAll(fd, FirstWords);
+      heard = ReadUntil(fd, "until the program hangs up", 20000);
+      close(fd);
+    });
+    ProgramRun run = Run("{wait 3000}{dump mine.json}x{wait 4000}{dump page.json}{Esc}P", {"--com2", endpoint, "mine.vdt"});
+    if (peer.joinable()) peer.join();
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    EXPECT_EQ(Rows("mine.json").at(1), "Ma page a moi") << "the file's page, with nothing of the service over it";
+    EXPECT_EQ(DumpDisplay(dir.file("mine.json")).at(0).rfind("Tapez ENTREE svp", 0), 0u);
+    EXPECT_EQ(Received(), FirstWords) << "nothing lost";
+    EXPECT_EQ(SentBytes(trace), Answer) << "the answer, and not the key that went on";
+    const std::vector<std::string> rows = Rows("page.json");
+    ASSERT_EQ(rows.size(), 25u);
+    for (int row = 1; row <= 24; ++row) EXPECT_EQ(rows[row], PageRow(2, row).substr(3)) << "row " << row;
+  }
+  EXPECT_EQ(heard, Answer);
+}
+
 // The program's own service is reached directly too: it asks who we are as
 // the line opens, and shows the answer on its home page.
 TEST_F(FirstBytesTest, TheDemonstrationServiceNamedOnTheCommandLineIsAnsweredAtOnce) {

@@ -45,6 +45,7 @@ enum ConfigLine {
   CfgStopBits = 4,
   CfgDataBits = 5,
   CfgInputBuffer = 8,
+  CfgModemFile = 13,
   CfgTcnx = 15,
   CfgTdcx = 16,
   CfgTatt = 17,
@@ -52,6 +53,11 @@ enum ConfigLine {
   CfgColumns = 25,
   CfgCompleteEmulation = 26,
 };
+
+// The shipped settings name M1B.MOD, which the program finds among its
+// shipped files; a modem file that is nowhere leaves the line to the test
+// alone: no modem command is sent and nothing received is discarded.
+inline const std::pair<const int, std::string> NoModemFile = {CfgModemFile, "AUCUN.MOD"};
 
 
 inline std::string Joined(const std::vector<std::string>& rows) {

@@ -46,7 +46,7 @@ TEST_F(LineScriptTest, AFilePageAppearsOnTheScreen) {
 }
 
 TEST_F(LineScriptTest, WhatIsTypedOnLoopComesBackAndIsDrawn) {
-  WriteConfig(dir);
+  WriteConfig(dir, {NoModemFile});
   ProgramRun run = Run(PastStartup + "Bonjour{idle}{dump loop.json}", {"--com2", "loop"});
   ASSERT_EQ(run.exitCode, 3) << run.err;
   EXPECT_EQ(SentBytes(trace), "Bonjour");
@@ -91,8 +91,11 @@ TEST_F(LineScriptTest, SerialOnAPseudoTerminalCarriesBothWaysWithTheUartSettings
     tcflag_t parity;
     bool twoStops;
   } cases[] = {
-      {{}, B1200, 0, false},  // shipped: 1200 bit/s, 7 bits, even parity, 1 stop bit
-      {{{CfgSpeed, "4800"}, {CfgParity, "O"}, {CfgStopBits, "2"}, {CfgDataBits, "8"}}, B4800, PARODD, true},
+      {{NoModemFile}, B1200, 0, false},  // shipped: 1200 bit/s, 7 bits, even parity, 1 stop bit
+      {{NoModemFile, {CfgSpeed, "4800"}, {CfgParity, "O"}, {CfgStopBits, "2"}, {CfgDataBits, "8"}},
+       B4800,
+       PARODD,
+       true},
   };
   for (const Case& c : cases) {
     WriteConfig(dir, c.config);
@@ -225,7 +228,7 @@ TEST_F(LineScriptTest, AnEndpointThatCannotBeOpenedLeavesThePortEmptyAndTheProgr
       {"file:no-such-page.vdt", "No such file or directory"},
       {"exec:korvane-no-such-command", "the command could not be started"},
   };
-  WriteConfig(dir);
+  WriteConfig(dir, {NoModemFile});
   for (const Case& c : cases) {
     ProgramRun run = Run(PastStartup + "abc{wait 500}{Esc}P", {"--com2", c.endpoint});
     EXPECT_EQ(run.exitCode, 0) << c.endpoint << run.err;
@@ -342,7 +345,6 @@ TEST_F(LineScriptTest, TheScriptEndsWhileAFileLineSends) {
 // Today's ways to a service: a WebSocket service dialled through the
 // phonebook, the same service over TCP, the Hayes modem of HAYES.MOD, a TLS
 // service whose certificate is not to be trusted.
-constexpr int CfgModemFile = 13;
 
 const char* const Pages[] = {"\x0C\x1B\x41Page une du service\r\n\x1B\x42suite: ENVOI",
                              "\x0C\x1B\x43Page deux du service\r\nfin"};

@@ -2,7 +2,7 @@
 // The whole program, headless on the virtual clock, driven by key scripts.
 #include <gtest/gtest.h>
 
-#include "support/default_config.h"
+#include "shell/line_trace.h"
 #include "support/dump_text.h"
 #include "support/run_program.h"
 
@@ -17,12 +17,17 @@ TEST(Program, EndsWithTheFarewellFromTheMainMenu) {
   EXPECT_EQ(run.out, Farewell);
 }
 
-TEST(Program, EntryNWritesTheDefaultConfiguration) {
+// The build folder's program in an empty folder of its own has the shipped
+// files, as the installed one has: the settings with their Minitel keys
+// (Enter is ENVOI), which entry N writes into the folder as they are.
+TEST(Program, TheBuildsProgramInAnEmptyFolderHasTheShippedFiles) {
   TempDir dir(false);
-  // After N the menu comes back; Esc returns to emulation, where P is typed.
-  ProgramRun run = RunKorvane(dir.path(), "{Enter}{Enter}{Esc}N{Esc}P");
-  EXPECT_EQ(run.exitCode, 3) << run.err;
-  EXPECT_EQ(ReadWholeFile(dir.file("KORVANE.CFG")), DefaultFile);
+  // After N the menu comes back, and P leaves.
+  ProgramRun run =
+      RunKorvane(dir.path(), "{Enter}{Enter}{Enter}{Esc}NP", {"--com2", "exec:cat >/dev/null", "--trace", "t.txt"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(SentBytes(ReadTrace(dir.file("t.txt"))), "\x13\x41") << "ENVOI";
+  EXPECT_EQ(ReadWholeFile(dir.file("KORVANE.CFG")), ReadWholeFile(std::string(KORVANE_SOURCE_DIR) + "/data/KORVANE.CFG"));
 }
 
 TEST(Program, TheHangUpAtTheEndReachesTheLineWhole) {

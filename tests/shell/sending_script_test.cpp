@@ -20,7 +20,7 @@ const std::string AcceptFormAndSummary = "{Enter}{Enter}{Enter}{Enter}{Enter}{En
 class SendingScriptTest : public ::testing::Test {
  protected:
   ProgramRun Run(const std::string& keys, const std::string& endpoint) {
-    WriteConfig(dir);
+    WriteConfig(dir, {NoModemFile});
     ProgramRun run = RunKorvane(dir.path(), keys, {"--com2", endpoint, "--trace", "trace.txt"});
     trace = ReadTrace(dir.file("trace.txt"));
     return run;

@@ -314,8 +314,8 @@ TEST(PortSettings, ARefusedFramingIsToldOnceAndTheLineGoesOn) {
     std::map<int, std::string> config;
     bool refused;
   } cases[] = {
-      {{}, true},  // shipped: 7 data bits, even parity
-      {{{CfgParity, "N"}, {CfgDataBits, "8"}}, false},
+      {{NoModemFile}, true},  // shipped: 7 data bits, even parity
+      {{NoModemFile, {CfgParity, "N"}, {CfgDataBits, "8"}}, false},
   };
   for (const auto& c : cases) {
     PtyPair pair;

@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -114,13 +116,6 @@ bool ReadScripts(const std::vector<std::string>& scripts, std::string& error) {
   return true;
 }
 
-// The source's data folder stands for the shipped files of a program run
-// from its build folder, as make run's folder is filled from it.
-fs::path ShippedFiles() {
-  const fs::path shipped = ShippedFolder();
-  return shipped.empty() ? fs::path(KORVANE_BUILD_DATA) : shipped;
-}
-
 struct Run {
   pid_t pid = -1;
   fs::path scratch;  // removed when the run is over
@@ -140,7 +135,7 @@ bool StartRun(const std::string& script, const CheckOptions& check, const std::v
   run.scratch = pattern;
   std::error_code fault;
   fs::create_directory(run.scratch / "korvane", fault);
-  CopyShippedFiles(ShippedFiles(), run.scratch / "korvane");
+  CopyShippedFiles(ShippedFolder(), run.scratch / "korvane");
   std::vector<std::string> arguments = {"korvane", "--video", "headless", "--data-home", "--keys", script};
   arguments.insert(arguments.end(), check.passed.begin(), check.passed.end());
   arguments.insert(arguments.end(), system.begin(), system.end());
@@ -245,6 +240,23 @@ int StopRuns(std::map<pid_t, size_t>& running, std::vector<Run>& runs) {
   return 2;
 }
 
+// The report's folders are made as JUnit writers make them: a CI job's
+// reports/ does not exist in a fresh checkout.
+bool OpenReport(const std::string& path, std::ofstream& report, std::string& error) {
+  const fs::path folder = fs::path(path).parent_path();
+  std::error_code fault;
+  if (!folder.empty() && !fs::create_directories(folder, fault) && fault) {
+    error = "cannot create the folder " + folder.string() + " of " + path + ": " + fault.message();
+    return false;
+  }
+  report.open(path, std::ios::binary);
+  if (!report) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
 std::string Timestamp() {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
@@ -279,12 +291,9 @@ int RunCheck(const std::vector<std::string>& arguments, const std::vector<std::s
     return 2;
   }
   std::ofstream junit;
-  if (!check.junit.empty()) {
-    junit.open(check.junit, std::ios::binary);
-    if (!junit) {
-      std::fprintf(stderr, "korvane check: cannot write %s\n", check.junit.c_str());
-      return 2;
-    }
+  if (!check.junit.empty() && !OpenReport(check.junit, junit, error)) {
+    std::fprintf(stderr, "korvane check: %s\n", error.c_str());
+    return 2;
   }
   std::error_code fault;
   const fs::path reportFolder = check.junit.empty() ? fs::path(".") : fs::absolute(check.junit, fault).parent_path();

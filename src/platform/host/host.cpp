@@ -112,13 +112,16 @@ bool EnterDataHome(const std::filesystem::path& shipped, std::string& error) {
                             &options.record, &options.phonebook, &options.file})
     MakeAbsolute(*path);
   if (options.lpt1 != defaults.lpt1 && options.lpt1.rfind('|', 0) != 0) MakeAbsolute(options.lpt1);
-  for (std::string& com : options.com)
-    if (com.rfind("file:", 0) == 0) {
-      const size_t settings = std::min(com.find(','), com.size());
-      std::string path = com.substr(5, settings - 5);
-      MakeAbsolute(path);
-      com = "file:" + path + com.substr(settings);
-    }
+  // Settings before it never hold "file:".
+  for (std::string& com : options.com) {
+    std::string endpoint, error;
+    EndpointSettings settings;
+    if (!ParseEndpointOption(com, endpoint, settings, error) || endpoint.rfind("file:", 0) != 0) continue;
+    const size_t start = com.find("file:") + 5;
+    std::string path = endpoint.substr(5);
+    MakeAbsolute(path);
+    com.replace(start, endpoint.size() - 5, path);
+  }
   std::filesystem::path base;
   const char* dataHome = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");

@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/serial/line.h"
 
@@ -11,6 +12,11 @@ std::unique_ptr<LineEndpoint> OpenLoop();
 std::unique_ptr<LineEndpoint> OpenFile(const std::string& path, std::string& error);
 std::unique_ptr<LineEndpoint> OpenExec(const std::string& command, const std::string& port,
                                        std::string& error);
+// flags choose the program's terminal (ChooseProgramTerminal).
+std::unique_ptr<LineEndpoint> OpenShell(const std::string& command, const std::string& port,
+                                        const std::vector<std::string>& flags, std::string& error);
+std::unique_ptr<LineEndpoint> OpenSsh(const std::string& address, const std::string& port,
+                                      const std::vector<std::string>& flags, std::string& error);
 std::unique_ptr<LineEndpoint> OpenPty(const std::string& port, std::string& error);
 std::unique_ptr<LineEndpoint> OpenSerial(const std::string& device, const std::string& port, bool softParity,
                                          std::string& error);

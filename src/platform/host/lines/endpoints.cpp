@@ -34,6 +34,10 @@ const EndpointKind Kinds[] = {
     {"exec:", [](const std::string& command, const std::string& port, const EndpointSettings&, std::string& error) {
        return OpenExec(command, port, error);
      }},
+    {"shell:", [](const std::string& command, const std::string& port, const EndpointSettings& settings,
+                  std::string& error) { return OpenShell(command, port, settings.flags, error); }},
+    {"ssh:", [](const std::string& address, const std::string& port, const EndpointSettings& settings,
+                std::string& error) { return OpenSsh(address, port, settings.flags, error); }},
     {"serial:", [](const std::string& device, const std::string& port, const EndpointSettings& settings,
                    std::string& error) { return OpenSerial(device, port, settings.softParity, error); }},
     {"tcp:", [](const std::string& address, const std::string& port, const EndpointSettings&, std::string& error) {
@@ -146,11 +150,25 @@ bool ParseEndpointSettings(const std::string& endpoint, const std::vector<std::s
   return true;
 }
 
+bool SettingWord(const std::string& word) {
+  return word.rfind("ping=", 0) == 0 || word.rfind("parity=", 0) == 0 || ConnectionFlagNames().count(word) != 0;
+}
+
+bool CommandEndpoint(const std::string& endpoint) {
+  return endpoint.rfind("exec:", 0) == 0 || endpoint.rfind("shell:", 0) == 0;
+}
+
 bool ParseEndpointOption(const std::string& text, std::string& endpoint, EndpointSettings& settings,
                          std::string& error) {
   std::vector<std::string> words;
-  const size_t comma = text.rfind("exec:", 0) == 0 ? std::string::npos : text.find(',');
-  endpoint = text.substr(0, comma);
+  size_t start = 0;
+  for (size_t comma = text.find(','); comma != std::string::npos && SettingWord(text.substr(start, comma - start));
+       comma = text.find(',', start)) {
+    words.push_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+  const size_t comma = CommandEndpoint(text.substr(start)) ? std::string::npos : text.find(',', start);
+  endpoint = text.substr(start, comma == std::string::npos ? comma : comma - start);
   for (size_t at = comma; at != std::string::npos;) {
     const size_t next = text.find(',', at + 1);
     words.push_back(text.substr(at + 1, next == std::string::npos ? next : next - at - 1));
@@ -179,8 +197,9 @@ std::unique_ptr<LineEndpoint> OpenEndpoint(const std::string& text, std::string&
     endpoint = service->second();
   } else {
     error = "unknown line endpoint \"" + text +
-            "\" (none, loop, file:PATH, exec:COMMAND, pty, serial:DEVICE, tcp:HOST:PORT, telnet:HOST:PORT,"
-            " ws://HOST[:PORT]/PATH, wss://HOST[:PORT]/PATH, minitel, hayes or a service)";
+            "\" (none, loop, file:PATH, exec:COMMAND, shell:, shell:COMMAND, ssh:[USER@]HOST[:PORT], pty,"
+            " serial:DEVICE, tcp:HOST:PORT, telnet:HOST:PORT, ws://HOST[:PORT]/PATH, wss://HOST[:PORT]/PATH,"
+            " minitel, hayes or a service)";
   }
   if (!endpoint) return endpoint;
   endpoint->SetConnectionFlags(settings.flags);

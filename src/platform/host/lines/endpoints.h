@@ -6,6 +6,13 @@
 //   file:PATH       the file's bytes arrive as a service would send them
 //   exec:COMMAND    /bin/sh -c COMMAND: its output is received, what is sent
 //                   is its input
+//   shell:          the user's login shell ($SHELL, else the password
+//                   file's, else /bin/sh) on a pseudo-terminal of its own
+//   shell:COMMAND   /bin/sh -c COMMAND on a pseudo-terminal of its own
+//   ssh:[USER@]HOST[:PORT], ssh:[USER@][ADDRESS][:PORT]
+//                   the OpenSSH client (ssh, found on PATH) on such a
+//                   pseudo-terminal; ssh itself deals with host keys,
+//                   passwords, keys and agents (ssh_address.h)
 //   pty             a pseudo-terminal for other programs to open (its path is
 //                   printed on stderr)
 //   serial:DEVICE   a real serial device, framed as the program asks
@@ -21,18 +28,24 @@
 //   NAME            a service registered by the program (RegisterService)
 //
 // file:, loop and services deliver at exactly the line's speed in program
-// time; exec:, pty, serial:, tcp: and WebSocket services deliver what has arrived in real life,
-// never faster than the line. Nothing arrives before the program has opened
+// time; exec:, shell:, ssh:, pty, serial:, tcp: and WebSocket services
+// deliver what has arrived in real life, never faster than the line. Nothing arrives before the program has opened
 // its port (DTR up): what a peer sends earlier waits, however long, in the
 // endpoint (at most 64 KB read ahead) and beyond it in the host's buffers,
 // which hold the peer back. A peer that goes away leaves the endpoint quiet
 // with DCD down; raising DTR again (the program reopening its port)
 // reconnects it.
 //
-// file:, exec:, tcp:, telnet:, WebSocket services and the program's services
-// are direct connections (LineEndpoint::DirectConnection): nothing stands
-// between the port and the service. minitel, hayes, serial:, pty and loop
-// are not.
+// file:, exec:, shell:, ssh:, tcp:, telnet:, WebSocket services and the
+// program's services are direct connections (LineEndpoint::DirectConnection):
+// nothing stands between the port and the service. minitel, hayes, serial:,
+// pty and loop are not. shell: and ssh: are terminal programs
+// (LineEndpoint::TerminalProgram): their terminal's type and size are
+// chosen by ChooseProgramTerminal, its size changed by SetTerminalSize.
+//
+// A program is started only by an endpoint the user wrote, on the command
+// line or in the phonebook: a number dialled (its digits only) picks one of
+// the phonebook's lines, and nothing a service sends names an endpoint.
 #pragma once
 #include <functional>
 #include <memory>
@@ -61,8 +74,15 @@ void RegisterConnectionFlag(const std::string& name);
 bool ParseEndpointSettings(const std::string& endpoint, const std::vector<std::string>& words,
                            EndpointSettings& settings, std::string& error);
 
-// A port's option, one word for a shell: ENDPOINT[,SETTING]... An exec:
-// command runs to the end, commas and all, and takes no settings.
+// Whether word is a setting above (for some endpoint or other).
+bool SettingWord(const std::string& word);
+// Whether the endpoint is a command that runs to the end of its text,
+// blanks, commas and all (exec:, shell:): its settings stand before it.
+bool CommandEndpoint(const std::string& endpoint);
+
+// A port's option, one word for a shell: [SETTING,]...ENDPOINT[,SETTING]...
+// The leading words that are settings are the endpoint's; a command
+// endpoint takes none after it ("columns=80,shell:vim", "text,exec:./bbs.sh").
 bool ParseEndpointOption(const std::string& text, std::string& endpoint, EndpointSettings& settings,
                          std::string& error);
 

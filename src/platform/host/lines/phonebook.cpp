@@ -54,16 +54,25 @@ bool ParseLine(const std::string& line, std::vector<PhonebookEntry>& entries, st
     why = "\"" + number + "\" is not a number (digits, '?' and '*')";
     return false;
   }
-  const size_t endpointStart = numberEnd == std::string::npos ? numberEnd : line.find_first_not_of(blanks, numberEnd);
+  // Settings may stand before the endpoint, and must before a command: an
+  // exec: or shell: command runs to the end of the line; other endpoints
+  // are one word, the words after it are its settings too, and a '#' after
+  // a blank starts its name.
+  std::vector<std::string> words;
+  size_t endpointStart = numberEnd == std::string::npos ? numberEnd : line.find_first_not_of(blanks, numberEnd);
+  while (endpointStart != std::string::npos) {
+    const size_t end = line.find_first_of(blanks, endpointStart);
+    const std::string word = line.substr(endpointStart, end - endpointStart);
+    if (!SettingWord(word)) break;
+    words.push_back(word);
+    endpointStart = end == std::string::npos ? end : line.find_first_not_of(blanks, end);
+  }
   if (endpointStart == std::string::npos) {
     why = "no endpoint after " + number;
     return false;
   }
-  // An exec: command runs to the end of the line; other endpoints are one
-  // word, the words after it are its settings, and a '#' after a blank
-  // starts its name.
   size_t lineEnd = line.find_last_not_of(blanks) + 1;
-  const bool command = line.compare(endpointStart, 5, "exec:") == 0;
+  const bool command = CommandEndpoint(line.substr(endpointStart));
   const size_t endpointEnd = command ? lineEnd : std::min(line.find_first_of(blanks, endpointStart), lineEnd);
   const std::string endpoint = line.substr(endpointStart, endpointEnd - endpointStart);
   std::string name;
@@ -74,7 +83,6 @@ bool ParseLine(const std::string& line, std::vector<PhonebookEntry>& entries, st
     lineEnd = hash;
     break;
   }
-  std::vector<std::string> words;
   for (size_t at = line.find_first_not_of(blanks, endpointEnd); at < lineEnd;
        at = line.find_first_not_of(blanks, at)) {
     const size_t end = std::min(line.find_first_of(blanks, at), lineEnd);

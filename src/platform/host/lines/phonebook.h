@@ -1,18 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The numbers the virtual modems can dial.
 //
-// A phonebook is a text file of "number endpoint settings" lines: the number
-// (digits, with '?' standing for any one digit and '*' for any run of
-// digits, none included), blanks, the endpoint, then its settings
-// (endpoints.h), blank-separated, and its name after a '#' to the end of
-// the line; an exec: command runs to the end of the line and has neither.
-// E.g.
+// A phonebook is a text file of "number settings endpoint settings" lines:
+// the number (digits, with '?' standing for any one digit and '*' for any
+// run of digits, none included), blanks, the endpoint with its settings
+// (endpoints.h) before or after it, blank-separated, and its name after a
+// '#' to the end of the line. An exec: or shell: command runs to the end of
+// the line, '#' and all: its settings stand before it. E.g.
 //
 //   # comments and blank lines are skipped
 //   3615       tcp:minitel.example.org:8023   # Exemple
 //   3614?      exec:./service.sh
 //   36*        file:pages/accueil.vdt scroll
 //   3613       ws://example.org/ws ping=10    # Service en WebSocket
+//   3620       text exec:./bbs.sh
+//   3621       columns=80 shell:
 //
 // The first line that matches the whole number dialled wins. A number that
 // none matches reaches the demonstration service "demo". The virtual modems

@@ -2,17 +2,15 @@
 // pty: a pseudo-terminal in raw mode whose slave path is printed for another
 // program to open. The line is up while a program holds the slave open; what
 // the program sends meanwhile is dropped, as on an unplugged cable.
-#include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/host/lines/endpoint_kinds.h"
 #include "platform/host/lines/endpoints.h"
+#include "platform/host/lines/pseudo_terminal.h"
 #include "platform/host/lines/stream_endpoint.h"
 
 namespace {
@@ -52,23 +50,19 @@ class PtyEndpoint : public StreamEndpoint {
 }  // namespace
 
 std::unique_ptr<LineEndpoint> OpenPty(const std::string& port, std::string& error) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || ptsname(master) == nullptr) {
-    error = std::string("pty: ") + std::strerror(errno);
-    if (master >= 0) close(master);
+  int master = -1, slave = -1;
+  std::string slaveName;
+  if (!OpenPseudoTerminal(master, slave, slaveName, error)) {
+    error = "pty: " + error;
     return nullptr;
   }
-  const std::string slave = ptsname(master);
   // Raw from the start, so the first program to open it gets bytes unchanged.
-  const int fd = open(slave.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd >= 0) {
-    termios settings{};
-    if (tcgetattr(fd, &settings) == 0) {
-      cfmakeraw(&settings);
-      tcsetattr(fd, TCSANOW, &settings);
-    }
-    close(fd);
+  termios settings{};
+  if (tcgetattr(slave, &settings) == 0) {
+    cfmakeraw(&settings);
+    tcsetattr(slave, TCSANOW, &settings);
   }
-  LineNotice(port + ": pty " + slave);
-  return std::make_unique<PtyEndpoint>(master, slave, port);
+  close(slave);
+  LineNotice(port + ": pty " + slaveName);
+  return std::make_unique<PtyEndpoint>(master, slaveName, port);
 }

@@ -203,4 +203,14 @@ TEST_F(HayesModemTest, DroppingDtrHangsUp) {
   EXPECT_EQ(Answer("ATDT3615\r", 5000), NoCarrier + Connect + "REC") << "a new call";
 }
 
+// The number is the dial command's digits and nothing else: whatever typed
+// it can only pick a line of the user's phonebook, never name an endpoint.
+TEST_F(HayesModemTest, ADialCommandNamesNoEndpoint) {
+  ASSERT_EQ(Answer("ATE0\r"), "ATE0\r" + Ok);
+  EXPECT_EQ(Answer("ATDshell:\r"), "\r\nERROR\r\n");
+  EXPECT_EQ(Answer("ATDexec:sh\r"), "\r\nERROR\r\n");
+  EXPECT_EQ(Answer("ATDT36ssh:15\r", 5000), Connect + "REC") << "3615";
+  EXPECT_EQ(Far.opened, 1);
+}
+
 }  // namespace

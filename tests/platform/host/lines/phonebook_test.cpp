@@ -178,6 +178,74 @@ TEST(EndpointSettings, FollowTheEndpointInThePhonebookAndOnTheCommandLine) {
   }
 }
 
+// Settings may stand before an endpoint too, and must before a command,
+// which runs to the end: in the phonebook and on the command line alike.
+TEST(EndpointSettings, StandBeforeACommand) {
+  RegisterConnectionFlag("scroll");
+  std::string error;
+  ASSERT_TRUE(LoadPhonebook(Write("before.txt",
+                                  "1 scroll exec:./bbs.sh a,b # c\n"
+                                  "2 scroll  shell:\n"
+                                  "3 shell:vim scroll\n"
+                                  "4 scroll ping=10 ws://h/ws scroll # Nom\n"
+                                  "5 scroll scroll ssh:h\n"),
+                            error))
+      << error;
+  const struct {
+    const char *number, *endpoint;
+    std::vector<std::string> flags;
+    unsigned ping;
+  } entries[] = {
+      {"1", "exec:./bbs.sh a,b # c", {"scroll"}, 0},
+      {"2", "shell:", {"scroll"}, 0},
+      {"3", "shell:vim scroll", {}, 0},
+      {"4", "ws://h/ws", {"scroll"}, 10},
+      {"5", "ssh:h", {"scroll"}, 0},
+  };
+  for (const auto& e : entries) {
+    SCOPED_TRACE(e.number);
+    EndpointSettings settings;
+    EXPECT_EQ(PhonebookLookup(e.number, &settings), e.endpoint);
+    EXPECT_EQ(settings.flags, e.flags);
+    EXPECT_EQ(settings.pingSeconds, e.ping);
+  }
+  const std::string alone = Write("alone.txt", "7 scroll\n");
+  EXPECT_FALSE(LoadPhonebook(alone, error));
+  EXPECT_EQ(error, alone + ":1: no endpoint after 7");
+  const std::string wrong = Write("wrong.txt", "8 ping=5 shell:\n");
+  EXPECT_FALSE(LoadPhonebook(wrong, error));
+  EXPECT_EQ(error, wrong + ":1: the setting \"ping=5\" is for WebSocket services (ws://, wss://)");
+
+  const struct {
+    const char *option, *endpoint;
+    std::vector<std::string> flags;
+    unsigned ping;
+    const char* error;
+  } options[] = {
+      {"scroll,shell:vim", "shell:vim", {"scroll"}, 0, ""},
+      {"scroll,shell:", "shell:", {"scroll"}, 0, ""},
+      {"scroll,exec:printf 'a,scroll'", "exec:printf 'a,scroll'", {"scroll"}, 0, ""},
+      {"shell:vim,scroll", "shell:vim,scroll", {}, 0, ""},
+      {"scroll,scroll,ssh:h,scroll", "ssh:h", {"scroll"}, 0, ""},
+      {"ping=10,ws://h/,scroll", "ws://h/", {"scroll"}, 10, ""},
+      {"scroll", "scroll", {}, 0, ""},  // no endpoint: it is named as unknown when opened
+      {"ping=10,shell:", "shell:", {}, 0, "the setting \"ping=10\" is for WebSocket services"},
+      {"parity=even,serial:/dev/ttyS0", "serial:/dev/ttyS0", {}, 0, "the setting \"parity=even\" takes one value"},
+  };
+  for (const auto& o : options) {
+    SCOPED_TRACE(o.option);
+    std::string endpoint;
+    EndpointSettings settings;
+    error.clear();
+    EXPECT_EQ(ParseEndpointOption(o.option, endpoint, settings, error), *o.error == '\0');
+    EXPECT_EQ(endpoint, o.endpoint);
+    EXPECT_EQ(error.rfind(o.error, 0), 0u) << error;
+    if (*o.error != '\0') continue;
+    EXPECT_EQ(settings.flags, o.flags);
+    EXPECT_EQ(settings.pingSeconds, o.ping);
+  }
+}
+
 // A '#' after a blank names the service, for a menu; the menu offers the
 // plain numbers only, in the file's order.
 TEST(Phonebook, NamesAndTheServicesAMenuOffers) {
