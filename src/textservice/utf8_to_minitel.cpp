@@ -111,6 +111,9 @@ void Utf8ToMinitel::Put(uint8_t byte, std::string& out) {
     StandIn(out);
   }
   if (byte < 0x80) return Control(byte, out);
+  // Terminfo writes NUL as 0x80 (minitel1b's setab, its padding): a 7-bit
+  // line makes a NUL of it again, and so does this.
+  if (byte == 0x80) return Control(0, out);
   if ((byte & 0xE0) == 0xC0) {
     code_ = byte & 0x1F, left_ = 1;
   } else if ((byte & 0xF0) == 0xE0) {

@@ -78,7 +78,7 @@ TEST(Utf8ToMinitelTest, ControlsPassAndSingleShiftsDoNot) {
 
 TEST(Utf8ToMinitelTest, BadUtf8IsOneStandInEachAndTakesNothingWithIt) {
   const Case cases[] = {
-      {"a\x80" "b", "a\x7F" "b", "a\x1A" "b"},                // a continuation alone
+      {"a\xBF" "b", "a\x7F" "b", "a\x1A" "b"},                // a continuation alone
       {"a\xC3" "b", "a\x7F" "b", "a\x1A" "b"},                // a lead cut short by ASCII
       {"\xC3\xC3\xA9", "\x7F\x19\x42" "e", "\x1A\x0E{\x0F"},  // by another lead
       {"\xC0\xAF", "\x7F", "\x1A"},                           // an overlong slash
@@ -93,6 +93,9 @@ TEST(Utf8ToMinitelTest, BadUtf8IsOneStandInEachAndTakesNothingWithIt) {
     EXPECT_EQ(Shown(c.utf8), c.videotex);
     EXPECT_EQ(Shown(c.utf8, true), c.eighty);
   }
+  // 0x80 alone is terminfo's NUL (minitel1b's setab), as a 7-bit line makes it.
+  EXPECT_EQ(Shown("a\x80" "b"), std::string("a\0b", 3));
+  EXPECT_EQ(Shown("a\x80" "b", true), std::string("a\0b", 3));
 }
 
 // Cut anywhere between two reads, a character waits for its end.
