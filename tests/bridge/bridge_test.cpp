@@ -202,6 +202,22 @@ TEST_F(BridgeTest, ATextLineSetsTheMinitelUpAndTheMenuSetsItBack) {
   EXPECT_FALSE(minitel.scroll || minitel.lowercase || minitel.extendedKeyboard);
 }
 
+// A shell line of the phonebook: the Minitel set up for it, ENVOI runs a
+// command, the shell's end ends the call and the menu comes back.
+TEST_F(BridgeTest, AShellLineIsATerminalOnTheMinitel) {
+  Start("3620 shell:sh\n");  // a command runs to the end of the line: no name
+  ASSERT_TRUE(minitel.WaitFor("1  shell:sh")) << minitel.ScreenText();
+  const size_t call = minitel.received.size();
+  minitel.Type("1" + Envoi);
+  ASSERT_TRUE(minitel.WaitForBytes("\x1B\x3A\x69\x43", call)) << minitel.received.substr(call);
+  minitel.Type("echo x$((6*8" + Correction + "7))" + Envoi);
+  ASSERT_TRUE(minitel.WaitFor("x42")) << minitel.ScreenText();
+  minitel.Type("exit" + Envoi);
+  ASSERT_TRUE(minitel.WaitFor("1  shell:sh")) << minitel.ScreenText();
+  EXPECT_FALSE(minitel.scroll || minitel.lowercase || minitel.extendedKeyboard);
+  EXPECT_TRUE(LogSays("ended by the service")) << bridge->Log();
+}
+
 // In 80 columns: the switch sent and its answer awaited before the text,
 // the 80-column keyboard's ENVOI, and Videotex back for the menu.
 TEST_F(BridgeTest, AnEightyColumnLineSwitchesTheMinitelAndBack) {
