@@ -58,6 +58,10 @@ void StartConnectionModes();
 // mode for a service marked for it.
 void ObeyProtocol(const ShortString& sequence);
 
+// CSI ? { in the téléinformatique mode: Videotex again, with what a reset
+// sets and answers.
+void BackToVideotex();
+
 // The word of --terminal and of a service's settings.
 inline constexpr char Minitel1Flag[] = "minitel1";
 // "minitel1" or "minitel1b"; false for any other word, with what --terminal
