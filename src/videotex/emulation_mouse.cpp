@@ -15,6 +15,7 @@
 #include "videotex/emulation_key.h"
 #include "videotex/key_translation.h"
 #include "videotex/screen_model.h"
+#include "videotex/teleinformatique.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ constexpr BiosKey SlotKeys[KeyStringCount + 1] = {
 // As the PC key whose key string is the sequence; a sequence that no key
 // sends goes out by itself.
 void SendMinitelKey(const char* sequence) {
+  if (TeleinformatiqueMode()) return LinkSendString(TeleinformatiqueFunctionKey(sequence));
   for (int slot = 1; slot <= KeyStringCount; ++slot) {
     const BiosKey key = SlotKeys[slot];
     if ((key.character || key.scanCode) && Config.keyStrings[slot] == sequence) {

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "platform/bios/key_codes.h"
+#include "videotex/key_translation.h"
 #include "videotex/screen_dump.h"
 #include "videotex_fixture.h"
 
@@ -261,6 +263,65 @@ TEST_F(TeleinformatiqueTest, DisplayFollowsThePage) {
   EXPECT_EQ(shown(79, 24), ' ') << "the bottom row pushed off the page";
   Feed(Csi("7m") + "r");
   EXPECT_EQ(VideoRead(0xB8000 + (1 * 80 + 0) * 2 + 1) & 0x70, 0x70) << "reverse: a light background";
+}
+
+// What the 1B sends in the mode for each PC key, the cursor keys in CSI even
+// with the C0 option a service set before the switch.
+TEST_F(TeleinformatiqueTest, KeysSendWhatTheOneBSends) {
+  Feed(ESC + "\x3B\x69\x59\x43" + ToTeleinformatique);
+  const struct {
+    const char* name;
+    uint8_t character, scan;
+    std::string bytes;
+  } cases[] = {
+      {"small letter", 'a', 0, "a"},
+      {"capital", 'A', 0, "A"},
+      {"digit", '7', 0, "7"},
+      {"brace", '{', 0, "{"},
+      {"Enter", KeyEnter, 0, "\r"},
+      {"Tab", KeyTab, 0, "\t"},
+      {"Esc", KeyEsc, 0, "\x1B"},
+      {"Ctrl C", 0x03, 0, "\x03"},
+      {"Backspace: CORRECTION", KeyBackspace, 0, "\x1BOl"},
+      {"Ctrl Enter", KeyCtrlEnter, 0, "\x1B[2J"},
+      {"e acute in the American set", 0x82, 0, ""},
+      {"Up", 0, ScanUp, "\x1B[A"},
+      {"Down", 0, ScanDown, "\x1B[B"},
+      {"Right", 0, ScanRight, "\x1B[C"},
+      {"Left", 0, ScanLeft, "\x1B[D"},
+      {"Ctrl Up: delete the row", 0, ScanCtrlUp, "\x1B[M"},
+      {"Ctrl Down: insert a row", 0, ScanCtrlDown, "\x1B[L"},
+      {"Ctrl Left: delete the character", 0, ScanCtrlLeft, "\x1B[P"},
+      {"Home", 0, ScanHome, "\x1B[H"},
+      {"PgUp: RETOUR", 0, ScanPgUp, "\x1BOR"},
+      {"PgDn: SUITE", 0, ScanPgDn, "\x1BOn"},
+      {"End: GUIDE", 0, ScanEnd, "\x1BOm"},
+      {"F1: Fnct 1", 0, ScanF1, "\x1BOq"},
+      {"F9: Fnct 9", 0, ScanF9, "\x1BOy"},
+      {"F10: Fnct 0", 0, ScanF10, "\x1BOp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TeleinformatiqueKey(c.character, c.scan), c.bytes);
+  }
+  Feed(SO);  // the French set: é is its 0x7B
+  EXPECT_EQ(TeleinformatiqueKey(0x82, 0), "{");
+}
+
+TEST_F(TeleinformatiqueTest, MinitelFunctionKeys) {
+  const struct {
+    const char* name;
+    std::string sep, bytes;
+  } cases[] = {
+      {"ENVOI", SEP + "A", "\x1BOM"},      {"RETOUR", SEP + "B", "\x1BOR"},     {"REPETITION", SEP + "C", "\x1BOS"},
+      {"GUIDE", SEP + "D", "\x1BOm"},      {"ANNULATION", SEP + "E", "\x1BOQ"}, {"SOMMAIRE", SEP + "F", "\x1BOP"},
+      {"CORRECTION", SEP + "G", "\x1BOl"}, {"SUITE", SEP + "H", "\x1BOn"},      {"CONNEXION/FIN", SEP + "I", "\x1B)4\r"},
+      {"not a key", "ab", "ab"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TeleinformatiqueFunctionKey(c.sep), c.bytes);
+  }
 }
 
 }  // namespace
