@@ -7,7 +7,9 @@
 #include "videotex/teleinformatique.h"
 
 #include <string>
+#include <vector>
 
+#include "display/minitel_picture.h"
 #include "platform/bios/key_codes.h"
 #include "videotex/key_translation.h"
 #include "videotex/screen_dump.h"
@@ -263,6 +265,61 @@ TEST_F(TeleinformatiqueTest, DisplayFollowsThePage) {
   EXPECT_EQ(shown(79, 24), ' ') << "the bottom row pushed off the page";
   Feed(Csi("7m") + "r");
   EXPECT_EQ(VideoRead(0xB8000 + (1 * 80 + 0) * 2 + 1) & 0x70, 0x70) << "reverse: a light background";
+}
+
+// Cells of a picture from (column, row), one character per pixel: its
+// colour index as a hexadecimal digit.
+std::vector<std::string> Art(const IndexedImage& image, int cellWidth, int cellHeight, int column, int row,
+                             int columns) {
+  std::vector<std::string> art;
+  for (int y = row * cellHeight; y < (row + 1) * cellHeight; ++y) {
+    std::string line;
+    for (int x = column * cellWidth; x < (column + columns) * cellWidth; ++x)
+      line += "0123456789ABCDEF"[image.pixels[size_t(y) * image.width + x] & 15];
+    art.push_back(line);
+  }
+  return art;
+}
+
+// An 80-column row in both looks: normal, bold, dim, reverse and underlined
+// letters, and the last column reached.
+TEST_F(TeleinformatiqueTest, PictureInEachLook) {
+  SetDisplayMode(DisplayEga, 40);
+  Feed(ToTeleinformatique + "H" + Csi("1m") + "H" + Csi("22;2m") + "H" + Csi("0;7m") + "H" + Csi("0;4m") +
+       Csi("1;80H") + "H" + DC4);
+  Screen.CursorShown = false;
+  IndexedImage minitel;
+  DrawMinitelPicture(minitel);
+  EXPECT_EQ(minitel.width, 640);
+  EXPECT_EQ(minitel.height, 250);
+  const std::vector<std::string> minitelArt = {
+      "00000000000000000000000088888888",
+      "08000800070007000900090080888088",
+      "08000800070007000900090080888088",
+      "08000800070007000900090080888088",
+      "08888800077777000999990080000088",
+      "08000800070007000900090080888088",
+      "08000800070007000900090080888088",
+      "08000800070007000900090080888088",
+      "00000000000000000000000088888888",
+      "00000000000000000000000088888888",
+  };
+  EXPECT_EQ(Art(minitel, 8, 10, 0, 1, 4), minitelArt);
+  EXPECT_EQ(Art(minitel, 8, 10, 79, 1, 1),
+            (std::vector<std::string>{"00000000", "08000800", "08000800", "08000800", "08888800", "08000800",
+                                      "08000800", "08000800", "00000000", "88888888"}));
+  IndexedImage pc;
+  ScanOutIndexed(pc);
+  EXPECT_EQ(pc.width, 640);
+  EXPECT_EQ(pc.height, 200);
+  // The PC's colours have no greys: bold and dim show as the others.
+  const std::vector<std::string> pcArt = {
+      "FF000FF0FF000FF0FF000FF000FFF00F", "FF000FF0FF000FF0FF000FF000FFF00F", "FF000FF0FF000FF0FF000FF000FFF00F",
+      "FFFFFFF0FFFFFFF0FFFFFFF00000000F", "FF000FF0FF000FF0FF000FF000FFF00F", "FF000FF0FF000FF0FF000FF000FFF00F",
+      "FF000FF0FF000FF0FF000FF000FFF00F", "000000000000000000000000FFFFFFFF",
+  };
+  EXPECT_EQ(Art(pc, 8, 8, 0, 1, 4), pcArt);
+  EXPECT_EQ(Art(pc, 8, 8, 79, 1, 1).back(), "FFFFFFFF") << "underlined on its last line";
 }
 
 // What the 1B sends in the mode for each PC key, the cursor keys in CSI even
