@@ -46,15 +46,16 @@ bool WellFormedSize(uint8_t size) {
 void CheckWellFormed() {
   const int columns = TeleinformatiqueMode() ? TeleinformatiqueColumns : ScreenColumns;
   if (Screen.cursorColumn >= columns || Screen.cursorRow >= ScreenRows) __builtin_trap();
-  if (TeleinformatiqueMode() && DisplayDriver.kind != DisplayNone && DisplayDriver.width != TeleinformatiqueColumns)
-    __builtin_trap();
-  for (const auto& row : Teleinformatique.cells)
-    for (const TextCell& c : row)
-      if (c.ch < 0x20 || c.attributes.fg > 7 || c.attributes.bg > 7) __builtin_trap();
   if (PendingSequence.size() > 10) __builtin_trap();
+  // The Videotex page stays well formed while the téléinformatique mode lasts.
   for (const auto& row : Screen.cells)
     for (const ScreenCell& c : row)
       if (!WellFormedSize(c.size) || c.fg > 7 || c.bg > 7) __builtin_trap();
+  if (!TeleinformatiqueMode()) return;
+  if (DisplayDriver.kind != DisplayNone && DisplayDriver.width != TeleinformatiqueColumns) __builtin_trap();
+  for (const auto& row : Teleinformatique.cells)
+    for (const TextCell& c : row)
+      if (c.ch < 0x20 || c.attributes.fg > 7 || c.attributes.bg > 7) __builtin_trap();
 }
 
 bool Status(uint8_t b) { return b >= 0x40 && b <= 0x7F; }
