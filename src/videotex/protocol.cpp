@@ -63,10 +63,6 @@ struct SpeedCode {
 };
 constexpr SpeedCode SpeedCodes[] = {{75, 1}, {300, 2}, {1200, 4}, {2400, 5}, {4800, 6}, {9600, 7}};
 
-void Answer(const ShortString& bytes) {
-  if (AnswerSink) AnswerSink(bytes);
-}
-
 ShortString Bytes(std::initializer_list<uint8_t> bytes) { return ShortString(bytes.begin(), bytes.end()); }
 
 bool ValidReceiver(uint8_t code) { return code >= ReceiverBase && code < ReceiverBase + 4; }
@@ -221,6 +217,10 @@ OfflinePlayback::~OfflinePlayback() {
   AnswerSink = sink;
   IdentificationRequest = identification;
   Modules = modules;
+}
+
+void Answer(const ShortString& bytes) {
+  if (AnswerSink) AnswerSink(bytes);
 }
 
 void BackToVideotex() {

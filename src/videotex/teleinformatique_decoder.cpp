@@ -103,10 +103,6 @@ void ExecuteControl(uint8_t b) {
   }
 }
 
-void Answer(const std::string& bytes) {
-  if (AnswerSink) AnswerSink(bytes);
-}
-
 // The value of parameter i, 0 when absent or empty.
 int Value(int i) { return i < sequence.count ? sequence.values[i] : 0; }
 // A count or a position: absent, empty or zero means one.
