@@ -2,7 +2,6 @@
 #include "videotex/screen_dump.h"
 
 #include "capture/text_export.h"
-#include "display/glyph_tables.h"
 #include "platform/dos/code_page.h"
 #include "platform/video/cell_text.h"
 #include "videotex/screen_model.h"
@@ -10,13 +9,9 @@
 
 namespace {
 
-// One row in UTF-8, as the text copy of the page gives it; in the
-// téléinformatique mode, its 80 characters.
+// One row in UTF-8, as the text copy of the page gives it.
 std::string TextRowUtf8(int row) {
-  if (!TeleinformatiqueMode()) return Cp437ToUtf8(TextRow(row, 1, ScreenColumns));
-  std::string utf8;
-  for (const TextCell& cell : Teleinformatique.cells[row]) AppendUtf8(utf8, GlyphCharacter(cell.ch));
-  return utf8;
+  return Cp437ToUtf8(TextRow(row, 1, PageColumns()));
 }
 
 std::string JsonString(const std::string& utf8) {
@@ -49,8 +44,7 @@ std::string TextCellJson(const TextCell& c) {
 
 std::string RowCellsJson(int row) {
   std::string json;
-  const int columns = TeleinformatiqueMode() ? TeleinformatiqueColumns : ScreenColumns;
-  for (int column = 0; column < columns; ++column) {
+  for (int column = 0; column < PageColumns(); ++column) {
     if (column > 0) json += ", ";
     json += TeleinformatiqueMode() ? TextCellJson(Teleinformatique.cells[row][column])
                                    : CellJson(Screen.cells[row][column]);

@@ -56,6 +56,8 @@ extern TeleinformatiquePage Teleinformatique;
 
 // Whether the terminal is in the téléinformatique mode now.
 bool TeleinformatiqueMode();
+// The page's columns now: 80 in that mode, 40 in Videotex.
+int PageColumns();
 
 // The mode as a switch from the service or ESC c starts it: the page cleared,
 // row 0 included, the cursor on row 1 column 1, scroll mode, the American

@@ -68,6 +68,8 @@ void MoveRows(int first, int last, int count) {
 
 bool TeleinformatiqueMode() { return Teleinformatique.on; }
 
+int PageColumns() { return Teleinformatique.on ? TeleinformatiqueColumns : ScreenColumns; }
+
 uint8_t TeleinformatiqueGlyph(uint8_t b, CharacterSet set) {
   if (set == SetFrench)
     for (const auto& f : FrenchGlyphs)
