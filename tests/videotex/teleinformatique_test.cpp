@@ -247,8 +247,8 @@ TEST_F(TeleinformatiqueTest, DumpHoldsEightyCellsARow) {
   EXPECT_NE(json.find("\"mode\": \"teleinformatique\", \"columns\": 80"), std::string::npos);
   EXPECT_NE(json.find("\"bold\": true"), std::string::npos);
   const std::string text = ScreenTextExport();
-  EXPECT_NE(text.find("\nHello" + std::string(75, ' ') + "\n"), std::string::npos);
-  EXPECT_NE(text.find(std::string(79, ' ') + "!\n"), std::string::npos);
+  EXPECT_NE(text.find("\nHello\n"), std::string::npos);
+  EXPECT_NE(text.find("\n" + std::string(79, ' ') + "!\n"), std::string::npos);
   Feed(Back);
   EXPECT_EQ(ScreenDumpJson().find("\"columns\""), std::string::npos) << "a Videotex dump as ever";
 }
