@@ -9,6 +9,7 @@
 #include "videotex/drcs_shapes.h"
 #include "videotex/protocol.h"
 #include "videotex/screen_model.h"
+#include "videotex/teleinformatique.h"
 
 ShortString PendingSequence;
 bool DrcsDownload = false;
@@ -421,6 +422,10 @@ void FollowConnection(bool scroll, bool minitel1) {
 
 void DecodeByte(uint8_t b) {
   EraseCursor();
+  if (TeleinformatiqueMode()) {
+    DecodeTeleinformatiqueByte(b);
+    return;
+  }
   if (DrcsDownload) {
     if (b != CodeUs) {
       if (DrcsShapesOn) TakeShapeByte(b);

@@ -5,11 +5,14 @@
 #include "platform/dos/code_page.h"
 #include "platform/video/cell_text.h"
 #include "videotex/screen_model.h"
+#include "videotex/teleinformatique.h"
 
 namespace {
 
 // One row in UTF-8, as the text copy of the page gives it.
-std::string TextRowUtf8(int row) { return Cp437ToUtf8(TextRow(row, 1, ScreenColumns)); }
+std::string TextRowUtf8(int row) {
+  return Cp437ToUtf8(TextRow(row, 1, PageColumns()));
+}
 
 std::string JsonString(const std::string& utf8) {
   std::string out = "\"";
@@ -31,17 +34,33 @@ std::string CellJson(const ScreenCell& c) {
          ", \"delimiter\": " + JsonBool(c.delimiter) + "}";
 }
 
+std::string TextCellJson(const TextCell& c) {
+  const TextAttributes& a = c.attributes;
+  return "{\"ch\": " + std::to_string(c.ch) + ", \"fg\": " + std::to_string(a.fg) + ", \"bg\": " +
+         std::to_string(a.bg) + ", \"bold\": " + JsonBool(a.bold) + ", \"dim\": " + JsonBool(a.dim) +
+         ", \"underline\": " + JsonBool(a.underline) + ", \"blink\": " + JsonBool(a.blink) +
+         ", \"inverse\": " + JsonBool(a.inverse) + "}";
+}
+
+std::string RowCellsJson(int row) {
+  std::string json;
+  for (int column = 0; column < PageColumns(); ++column) {
+    if (column > 0) json += ", ";
+    json += TeleinformatiqueMode() ? TextCellJson(Teleinformatique.cells[row][column])
+                                   : CellJson(Screen.cells[row][column]);
+  }
+  return json;
+}
+
 }  // namespace
 
 std::string ScreenDumpJson() {
-  std::string json = "{\"cursor\": {\"col\": " + std::to_string(Screen.cursorColumn) +
-                     ", \"row\": " + std::to_string(Screen.cursorRow) + "},\n \"rows\": [\n";
+  // The téléinformatique mode says so first; a Videotex dump is as it always was.
+  std::string json = TeleinformatiqueMode() ? "{\"mode\": \"teleinformatique\", \"columns\": 80, " : "{";
+  json += "\"cursor\": {\"col\": " + std::to_string(Screen.cursorColumn) + ", \"row\": " +
+          std::to_string(Screen.cursorRow) + "},\n \"rows\": [\n";
   for (int row = 0; row < ScreenRows; ++row) {
-    json += "  [";
-    for (int column = 0; column < ScreenColumns; ++column) {
-      if (column > 0) json += ", ";
-      json += CellJson(Screen.cells[row][column]);
-    }
+    json += "  [" + RowCellsJson(row);
     json += row + 1 < ScreenRows ? "],\n" : "]\n";
   }
   json += " ],\n \"text\": [\n";

@@ -322,6 +322,33 @@ void ExpectJsonAsTheLiveProgramDumps(const std::vector<NamedPage>& pages) {
 
 TEST(Render, JsonMatchesWhatTheLiveProgramDumps) { ExpectJsonAsTheLiveProgramDumps(FixturePages()); }
 
+// A page that switches to the 1B's 80 columns: the text, the pictures of
+// each look and the JSON follow the mode, the JSON as the live program's.
+TEST(Render, AnEightyColumnPageRendersAtEightyColumns) {
+  const std::string page = "\x1B\x3A\x31\x7D" "\x1B[2J\x1B[H" + std::string(72, '-') + "80 cols!\r\n\x1B[1mbold";
+  TempDir dir(false);
+  WriteWholeFile(dir.file("WIDE"), page);
+  ProgramRun run = Render(dir.path(), {"--format", "txt", "-o", "wide.txt", "WIDE"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadWholeFile(dir.file("wide.txt")).substr(0, 1 + 81 + 5), "\n" + std::string(72, '-') + "80 cols!\nbold\n");
+  const struct {
+    std::vector<std::string> arguments;
+    std::pair<uint32_t, uint32_t> size;
+  } pictures[] = {
+      {{"--kind", "EGA"}, {640, 200}},
+      {{"--kind", "TEXTE"}, {640, 400}},
+      {{"--look", "colour,minitel"}, {640, 250}},
+  };
+  for (const auto& p : pictures) {
+    SCOPED_TRACE(p.arguments[1]);
+    std::vector<std::string> arguments = p.arguments;
+    arguments.insert(arguments.end(), {"-o", "wide.png", "WIDE"});
+    ASSERT_EQ(Render(dir.path(), arguments).exitCode, 0);
+    EXPECT_EQ(PngSize(ReadWholeFile(dir.file("wide.png"))), p.size);
+  }
+  ExpectJsonAsTheLiveProgramDumps({{"80 columns", page}});
+}
+
 // And real pages of four services.
 TEST(Render, JsonMatchesWhatTheLiveProgramDumpsForRealPages) {
   KORVANE_NEEDS_CORPUS();
