@@ -3,6 +3,7 @@
 // screen model, display driver and video adapter, to PNG, text or JSON.
 // Files are shared out among one worker process per core they may run on,
 // a few at a time as each worker becomes free.
+#include <malloc.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -79,6 +80,9 @@ constexpr long MaxSpeed = 1000000;
 // Files a worker takes at a time: enough that the workers seldom meet at
 // the shared count, few enough that they finish together.
 constexpr size_t FilesPerTurn = 4;
+// The heap's own limit for what it keeps: above a page's outputs (its JSON
+// is about 160 KB), as the pictures kept from page to page are.
+constexpr int KeptBytes = 32 << 20;
 
 struct RenderOptions {
   uint8_t kind = DisplayEga;
@@ -354,6 +358,11 @@ int main(int argc, char** argv) {
     std::fputs(o.info == "--help" ? Help : "korvane-render " KORVANE_VERSION "\n", stdout);
     return 0;
   }
+  // A page's output is made and dropped a page at a time: past the default
+  // thresholds the heap's memory would be given back and faulted in again for
+  // every page.
+  mallopt(M_MMAP_THRESHOLD, KeptBytes);
+  mallopt(M_TRIM_THRESHOLD, 2 * KeptBytes);
   ClockStart(ClockKind::Virtual);
   ResetInterrupts();
   VideoReset();
