@@ -3,6 +3,7 @@
 // screen model, display driver and video adapter, to PNG, text or JSON.
 // Files are shared out among one worker process per core they may run on,
 // a few at a time as each worker becomes free.
+#include <fcntl.h>
 #include <malloc.h>
 #include <sched.h>
 #include <sys/mman.h>
@@ -10,12 +11,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -181,13 +182,17 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o, std::string& error) {
 // The bytes as the terminal's line gives them at the Minitel's 7 data bits:
 // captures that kept the parity bit in bit 7 read as they did live.
 bool ReadFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in || std::filesystem::is_directory(path)) return false;  // a folder opens, then reads as nothing
-  std::ostringstream s;
-  s << in.rdbuf();
-  bytes = s.str();
+  const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  bytes.clear();
+  char block[16384];
+  ssize_t n;
+  // A folder opens, then fails to read.
+  while ((n = ::read(in, block, sizeof block)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) bytes.append(block, size_t(n));
+  ::close(in);
   for (char& b : bytes) b = static_cast<char>(b & 0x7F);
-  return !in.bad();
+  return n == 0;
 }
 
 // The pages of a file as consultation delimits them: a separator is always
@@ -314,9 +319,11 @@ bool RenderFile(const RenderOptions& o, const std::string& file) {
   std::vector<std::string> pages = o.pages ? SplitPages(bytes) : std::vector<std::string>{bytes};
   // -o names the output when there is only one, otherwise the folder of them.
   bool outIsFile = !o.out.empty() && o.files.size() == 1 && pages.size() == 1;
-  if (!outIsFile && !o.out.empty()) {
+  static bool folderMade = false;  // once a batch: not a look at it for every file
+  if (!outIsFile && !o.out.empty() && !folderMade) {
     std::error_code ignored;  // a folder that cannot be made shows as a write failure below
     std::filesystem::create_directories(o.out, ignored);
+    folderMade = true;
   }
   bool ok = true;
   for (size_t p = 0; p < pages.size(); ++p) {

@@ -73,10 +73,17 @@ bool WriteFile(const std::string& path, int width, int height, uint8_t bitDepth,
   }
   AppendChunk(file, "IDAT", compressed.data(), packed);
   AppendChunk(file, "IEND", nullptr, 0);
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return false;
-  const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
-  if (std::fclose(out) == 0 && written) return true;
+  // In one write, without the buffer (and the look at the file that sizes
+  // it) a stream would add for a file written whole.
+  const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out < 0) return false;
+  size_t written = 0;
+  for (ssize_t n = 0; written < file.size(); written += size_t(n)) {
+    n = ::write(out, file.data() + written, file.size() - written);
+    if (n <= 0 && errno != EINTR) break;
+    if (n < 0) n = 0;
+  }
+  if (::close(out) == 0 && written == file.size()) return true;
   std::remove(path.c_str());
   return false;
 }
