@@ -81,8 +81,8 @@ constexpr long MaxSpeed = 1000000;
 // Files a worker takes at a time: enough that the workers seldom meet at
 // the shared count, few enough that they finish together.
 constexpr size_t FilesPerTurn = 4;
-// The heap's own limit for what it keeps: above a page's outputs (its JSON
-// is about 160 KB), as the pictures kept from page to page are.
+// What the heap keeps rather than gives back: the most glibc allows, far
+// above a page's outputs (its JSON is about 160 KB).
 constexpr int KeptBytes = 32 << 20;
 
 struct RenderOptions {

@@ -27,8 +27,7 @@ std::string JsonString(const std::string& utf8) {
 
 const char* JsonBool(bool b) { return b ? "true" : "false"; }
 
-// A cell's members after its character, as JSON: formatted once for each run
-// of cells that share them (a page holds few such runs, and a thousand cells).
+// A cell's members after its character, as JSON.
 std::string CellAttributesJson(const ScreenCell& c) {
   return ", \"fg\": " + std::to_string(c.fg) + ", \"bg\": " + std::to_string(c.bg) +
          ", \"size\": " + std::to_string(c.size) + ", \"mosaic\": " + JsonBool(c.mosaic) +
@@ -37,10 +36,23 @@ std::string CellAttributesJson(const ScreenCell& c) {
          ", \"drcs\": " + JsonBool(c.drcs) + ", \"delimiter\": " + JsonBool(c.delimiter) + "}";
 }
 
-bool SameAttributes(const ScreenCell& a, const ScreenCell& b) {
-  return a.fg == b.fg && a.bg == b.bg && a.size == b.size && a.mosaic == b.mosaic && a.underline == b.underline &&
-         a.flash == b.flash && a.masked == b.masked && a.inverse == b.inverse && a.drcs == b.drcs &&
-         a.delimiter == b.delimiter;
+// The same, formatted once for each of the few sets of attributes that pages
+// use (a thousand cells a page) and kept in a cache of fixed size.
+const std::string& CachedAttributesJson(const ScreenCell& c) {
+  struct Entry {
+    uint32_t key = ~0u;  // no cell's
+    std::string json;
+  };
+  static Entry cache[256];
+  const uint32_t key = uint32_t(c.fg) | uint32_t(c.bg) << 8 | uint32_t(c.size) << 16 | uint32_t(c.mosaic) << 24 |
+                       uint32_t(c.underline) << 25 | uint32_t(c.flash) << 26 | uint32_t(c.masked) << 27 |
+                       uint32_t(c.inverse) << 28 | uint32_t(c.drcs) << 29 | uint32_t(c.delimiter) << 30;
+  Entry& entry = cache[(key * 2654435761u) >> 24];
+  if (entry.key != key) {
+    entry.key = key;
+    entry.json = CellAttributesJson(c);
+  }
+  return entry.json;
 }
 
 }  // namespace
@@ -50,19 +62,15 @@ std::string ScreenDumpJson() {
                      ", \"row\": " + std::to_string(Screen.cursorRow) + "},\n \"rows\": [\n";
   // About 170 bytes a cell: room made once.
   json.reserve(json.size() + 180 * ScreenRows * ScreenColumns);
-  const ScreenCell* runOf = nullptr;
-  std::string attributes;
   for (int row = 0; row < ScreenRows; ++row) {
     json += "  [";
     for (int column = 0; column < ScreenColumns; ++column) {
       const ScreenCell& cell = Screen.cells[row][column];
-      if (!runOf || !SameAttributes(cell, *runOf)) attributes = CellAttributesJson(cell);
-      runOf = &cell;
       json += column > 0 ? ", {\"ch\": "sv : "{\"ch\": "sv;
       char digits[4];
       const auto [end, ignored] = std::to_chars(digits, digits + sizeof digits, cell.ch);
       json.append(digits, end);
-      json += attributes;
+      json += CachedAttributesJson(cell);
     }
     json += row + 1 < ScreenRows ? "],\n" : "]\n";
   }

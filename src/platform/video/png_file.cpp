@@ -78,10 +78,12 @@ bool WriteFile(const std::string& path, int width, int height, uint8_t bitDepth,
   const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (out < 0) return false;
   size_t written = 0;
-  for (ssize_t n = 0; written < file.size(); written += size_t(n)) {
-    n = ::write(out, file.data() + written, file.size() - written);
-    if (n <= 0 && errno != EINTR) break;
-    if (n < 0) n = 0;
+  while (written < file.size()) {
+    const ssize_t n = ::write(out, file.data() + written, file.size() - written);
+    if (n > 0)
+      written += size_t(n);
+    else if (n == 0 || errno != EINTR)
+      break;
   }
   if (::close(out) == 0 && written == file.size()) return true;
   std::remove(path.c_str());
