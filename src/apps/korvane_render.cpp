@@ -284,9 +284,11 @@ bool Animate(const RenderOptions& o, const std::string& page, const std::string&
 
 bool Render(const RenderOptions& o, const std::string& page, const std::string& outPath) {
   ResetScreenModel();
-  // The Minitel's picture is drawn from the screen model alone: a picture of
-  // it leaves the PC's display unset, which would only be drawn for nothing.
-  if (!o.minitel || (o.format != "png" && o.format != "gif")) {
+  // The Minitel's picture and the text are made from the screen model alone:
+  // they leave the PC's display unset, which would only be drawn for nothing.
+  // The JSON holds what the display shows.
+  const bool picture = o.format == "png" || o.format == "gif";
+  if (picture ? !o.minitel : o.format == "json") {
     SetDisplayMode(o.kind, o.columns);
     ClearWindow(1, 1, o.columns, 25, 0);
   }
