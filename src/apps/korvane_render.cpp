@@ -3,12 +3,15 @@
 // screen model, display driver and video adapter, to PNG, text or JSON.
 // Files are shared out among one worker process per core they may run on,
 // a few at a time as each worker becomes free.
+#include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +83,9 @@ constexpr long MaxSpeed = 1000000;
 // Files a worker takes at a time: enough that the workers seldom meet at
 // the shared count, few enough that they finish together.
 constexpr size_t FilesPerTurn = 4;
+// What the heap keeps rather than gives back: the most glibc allows, far
+// above a page's outputs (its JSON is about 160 KB).
+constexpr int KeptBytes = 32 << 20;
 
 struct RenderOptions {
   uint8_t kind = DisplayEga;
@@ -178,13 +184,17 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o, std::string& error) {
 // The bytes as the terminal's line gives them at the Minitel's 7 data bits:
 // captures that kept the parity bit in bit 7 read as they did live.
 bool ReadFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in || std::filesystem::is_directory(path)) return false;  // a folder opens, then reads as nothing
-  std::ostringstream s;
-  s << in.rdbuf();
-  bytes = s.str();
+  const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  bytes.clear();
+  char block[16384];
+  ssize_t n;
+  // A folder opens, then fails to read.
+  while ((n = ::read(in, block, sizeof block)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) bytes.append(block, size_t(n));
+  ::close(in);
   for (char& b : bytes) b = static_cast<char>(b & 0x7F);
-  return !in.bad();
+  return n == 0;
 }
 
 // The pages of a file as consultation delimits them: a separator is always
@@ -276,9 +286,11 @@ bool Animate(const RenderOptions& o, const std::string& page, const std::string&
 
 bool Render(const RenderOptions& o, const std::string& page, const std::string& outPath) {
   ResetScreenModel();
-  // The Minitel's picture is drawn from the screen model alone: a picture of
-  // it leaves the PC's display unset, which would only be drawn for nothing.
-  if (!o.minitel || (o.format != "png" && o.format != "gif")) {
+  // The Minitel's picture and the text are made from the screen model alone:
+  // they leave the PC's display unset, which would only be drawn for nothing.
+  // The JSON holds what the display shows.
+  const bool picture = o.format == "png" || o.format == "gif";
+  if (picture ? !o.minitel : o.format == "json") {
     SetDisplayMode(o.kind, o.columns);
     ClearWindow(1, 1, o.columns, 25, 0);
   }
@@ -311,9 +323,11 @@ bool RenderFile(const RenderOptions& o, const std::string& file) {
   std::vector<std::string> pages = o.pages ? SplitPages(bytes) : std::vector<std::string>{bytes};
   // -o names the output when there is only one, otherwise the folder of them.
   bool outIsFile = !o.out.empty() && o.files.size() == 1 && pages.size() == 1;
-  if (!outIsFile && !o.out.empty()) {
+  static bool folderMade = false;  // once a batch: not a look at it for every file
+  if (!outIsFile && !o.out.empty() && !folderMade) {
     std::error_code ignored;  // a folder that cannot be made shows as a write failure below
     std::filesystem::create_directories(o.out, ignored);
+    folderMade = true;
   }
   bool ok = true;
   for (size_t p = 0; p < pages.size(); ++p) {
@@ -375,6 +389,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "korvane-render: %s\n", error.c_str());
     return 2;
   }
+  // A page's output is made and dropped a page at a time: past the default
+  // thresholds the heap's memory would be given back and faulted in again for
+  // every page.
+  mallopt(M_MMAP_THRESHOLD, KeptBytes);
+  mallopt(M_TRIM_THRESHOLD, 2 * KeptBytes);
   ClockStart(ClockKind::Virtual);
   ResetInterrupts();
   VideoReset();
