@@ -93,9 +93,9 @@ Shape ShapeOf(const ShapeCandidate& c, bool inverted) {
   return s;
 }
 
-// The cheapest writing of every cell, in page order; a row of a box
-// narrower than the page starts with a positioning, those of a page-wide box
-// follow on from the row above.
+// The cheapest writing of every cell, in page order; each row starts with a
+// positioning, which also starts its attributes afresh, rather than trust
+// the attributes in force across the end of a row.
 std::vector<std::pair<int, int>> Cheapest(const PictureCells& cells,
                                           const ShapeCandidate (*candidates)[PicturePageColumns],
                                           std::vector<std::vector<Option>>& options) {
@@ -110,7 +110,7 @@ std::vector<std::pair<int, int>> Cheapest(const PictureCells& cells,
     const bool blackAfter = c == box.columns - 1 && BlackAfter(box);
     const ShapeCandidate* right = c + 1 < box.columns ? &candidates[r][c + 1] : nullptr;
     CellOptions(cells.cells[r][c], candidates[r][c], shapeAllowed, right, blackAfter, options[i]);
-    const bool positioned = i == 0 || (c == 0 && box.columns != PicturePageColumns);
+    const bool positioned = c == 0;
     const bool leftEdge = box.column + c == 1;
     int base = 0;
     if (positioned && i > 0) {

@@ -71,7 +71,7 @@ std::string EncodePicture(const PicturePlan& plan) {
   uint8_t fg = 7, bg = 0;
   for (int r = 0; r < box.rows; ++r)
     for (int c = 0; c < box.columns; ++c) {
-      if (c == 0 && (r == 0 || box.columns != PicturePageColumns)) {
+      if (c == 0) {
         w.Control({Us, static_cast<char>(0x40 + box.row + r), static_cast<char>(0x40 + box.column)});
         text = true, fg = 7, bg = 0;
         if (!plan.shapes.empty() && !designated) w.Control({Esc, 0x28, 0x20, 0x42}), designated = true;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The planned cells as Videotex bytes: the shapes downloaded first, each
-// row positioned where it must be, attributes and modes only where the plan
+// row positioned, attributes and modes only where the plan
 // changes them, runs of a character folded into REP.
 #pragma once
 #include <string>

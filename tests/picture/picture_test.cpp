@@ -165,10 +165,10 @@ TEST_F(PictureTest, ThePageIsNoLongerThanAPlainOneAndRepeatsWithRep) {
     Convert(PhotoLike(640, 480), options);
     EXPECT_LT(page.size(), PlainSize(plan.box));
   }
-  // One colour all over: a positioning, the colour, a block and REP.
+  // One colour all over: each row a positioning, the colour, a block, REP.
   Convert(CellColours([](int, int) { return 4; }), PictureOptions());
   EXPECT_NE(page.find('\x12'), std::string::npos);
-  EXPECT_LE(page.size(), 3 + 1 + 2 + 1 + 2 * 16u);
+  EXPECT_LE(page.size(), 24 * (3 + 1 + 2 + 1 + 2u));
   ExpectPageShowsCells();
   // A cell drawn as its inverse keeps a colour in force: white and blue,
   // then black and blue written as black on the blue already there.
