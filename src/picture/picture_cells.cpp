@@ -18,6 +18,7 @@ constexpr int Colours = 8;
 // A shape is worth its download when it takes away at least this much error
 // (a point turned from black to white is 1).
 constexpr float ShapeGainMin = 1.0f;
+constexpr float DiffusedShare = 0.75f;
 
 // Where a point's pixels lie: those whose centres fall in it, or the
 // nearest when it is smaller than a pixel; none outside the picture.
@@ -200,7 +201,9 @@ void ChooseMosaics(std::vector<LinearColour>& blocks, const PictureOptions& o, P
         }
         if (ink) cell.blocks |= static_cast<uint8_t>(1 << k);
         if (o.dither != PictureDither::Diffusion) continue;
-        // Floyd and Steinberg's shares, to the blocks not yet chosen.
+        // Floyd and Steinberg's shares, to the blocks not yet chosen, of
+        // three quarters of the error: with two colours a cell, the whole of
+        // it makes the pairs jump from cell to cell in the flat parts.
         const LinearColour& shown = palette.linear[ink ? pair.ink : pair.paper];
         const LinearColour e = {value.r - shown.r, value.g - shown.g, value.b - shown.b};
         struct Share {
@@ -222,7 +225,7 @@ void ChooseMosaics(std::vector<LinearColour>& blocks, const PictureOptions& o, P
         for (const Share& s : Shares) {
           if (!pending(x + s.dx, y + s.dy)) continue;
           LinearColour& next = grid.At(x + s.dx, y + s.dy);
-          const float w = s.weight / total;
+          const float w = s.weight / total * DiffusedShare;
           // Kept near the gamut, so that error cannot pile up without end.
           next.r = std::clamp(next.r + e.r * w, -0.5f, 1.5f);
           next.g = std::clamp(next.g + e.g * w, -0.5f, 1.5f);
