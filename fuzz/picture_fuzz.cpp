@@ -2,8 +2,9 @@
 // Any file given as a picture is read without fault, or refused: PNG and
 // JPEG through their libraries, within the pixel limit, and what is read is
 // made into a page. The input's first byte chooses the options (fit,
-// dithering, grey, redefinable characters, the whole page or a box), the
-// rest is the file.
+// dithering, grey, redefinable characters, one of two boxes), the rest is
+// the file. The boxes are small: the cells of a whole page cost a hundred
+// times the reading and find nothing more (the tests draw whole pages).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.dither = static_cast<PictureDither>(choice / 3 % 3);
   options.grey = choice & 0x10;
   options.drcs = choice & 0x20;
-  if (choice & 0x40) options.box = {3, 5, 6, 10};
+  options.box = choice & 0x40 ? PictureBox{3, 5, 6, 10} : PictureBox{1, 1, 2, 3};
   const std::string_view file(reinterpret_cast<const char*>(data + 1), size - 1);
   RgbPicture picture;
   std::string error;
