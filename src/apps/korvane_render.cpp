@@ -357,7 +357,10 @@ bool PicturePage(const RenderOptions& o, const std::string& file, std::string& b
   }
   static PictureCells cells;  // large: kept from picture to picture
   static PicturePlan plan;
-  ChooseCells(picture, o.pictureOptions, cells, plan);
+  if (!ChooseCells(picture, o.pictureOptions, cells, plan)) {
+    std::fprintf(stderr, "korvane-render: %s: a picture without pixels\n", file.c_str());
+    return false;
+  }
   bytes = "\x0C" + EncodePicture(plan);
   std::printf("%s: %zu bytes, %.1f s at 1200 bit/s, %zu redefined characters\n", file.c_str(), bytes.size(),
               LineSeconds(bytes.size(), 1200), plan.shapes.size());

@@ -53,6 +53,8 @@ struct PictureCells {
   double error = 0;  // the perceptual error left, summed over the points
 };
 
+// The points of the box a pixel of a picture of width x height takes.
+double PictureScale(int width, int height, const PictureOptions& options);
 // The box fits the page.
 bool BoxOnPage(const PictureBox& box);
 // A box that stops short of the page's right edge ends each row on a black

@@ -43,19 +43,9 @@ std::vector<Span> PointSpans(int points, int pixels, double scale) {
   return spans;
 }
 
-double Scale(const RgbPicture& picture, const PictureOptions& o, int width, int height) {
-  const double across = double(width) / picture.width, down = double(height) / picture.height;
-  switch (o.fit) {
-    case PictureFit::Fit: return std::min(across, down);
-    case PictureFit::Fill: return std::max(across, down);
-    case PictureFit::Crop: return 1;
-  }
-  return 1;
-}
-
 // The picture's light averaged over each point of the box, gamma-correct.
 std::vector<LinearColour> SamplePoints(const RgbPicture& picture, const PictureOptions& o, int width, int height) {
-  const double scale = Scale(picture, o, width, height);
+  const double scale = PictureScale(picture.width, picture.height, o);
   const std::vector<Span> across = PointSpans(width, picture.width, scale);
   const std::vector<Span> down = PointSpans(height, picture.height, scale);
   std::vector<LinearColour> points(size_t(width) * height, LinearColour{0, 0, 0});
@@ -339,6 +329,17 @@ double ShownError(const std::vector<LabColour>& lab, const PictureOptions& o, co
 }
 
 }  // namespace
+
+double PictureScale(int width, int height, const PictureOptions& o) {
+  const double across = double(o.box.columns) * CellPointsWide / width;
+  const double down = double(o.box.rows) * CellPointsHigh / height;
+  switch (o.fit) {
+    case PictureFit::Fit: return std::min(across, down);
+    case PictureFit::Fill: return std::max(across, down);
+    case PictureFit::Crop: return 1;
+  }
+  return 1;
+}
 
 bool BlackAfter(const PictureBox& b) { return b.column + b.columns - 1 < PicturePageColumns; }
 

@@ -52,18 +52,6 @@ bool DecodePng(std::string_view bytes, RgbPicture& picture, std::string& error) 
   return true;
 }
 
-// The points the box gives the picture across its width, for the reduction.
-double PointsPerPixel(int width, int height, const PictureOptions& options) {
-  const double across = double(options.box.columns) * CellPointsWide / width;
-  const double down = double(options.box.rows) * CellPointsHigh / height;
-  switch (options.fit) {
-    case PictureFit::Fit: return std::min(across, down);
-    case PictureFit::Fill: return std::max(across, down);
-    case PictureFit::Crop: return 1;
-  }
-  return 1;
-}
-
 bool DecodeJpeg(std::string_view bytes, const PictureOptions& options, RgbPicture& picture, std::string& error) {
   tjhandle handle = tjInitDecompress();
   if (!handle) {
@@ -81,7 +69,7 @@ bool DecodeJpeg(std::string_view bytes, const PictureOptions& options, RgbPictur
   ok = ok && SizeAllowed(width, height, error);
   if (ok) {
     // Two pixels a point are enough for the points' averages.
-    const double wanted = std::min(1.0, 2 * PointsPerPixel(width, height, options));
+    const double wanted = std::min(1.0, 2 * PictureScale(width, height, options));
     int count = 0;
     const tjscalingfactor* factors = tjGetScalingFactors(&count);
     tjscalingfactor chosen = {1, 1};
