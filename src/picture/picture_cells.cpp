@@ -17,7 +17,7 @@ constexpr int BlockPointsWide = CellPointsWide / BlocksWide;
 constexpr int Colours = 8;
 // A shape is worth its download when it takes away at least this much error
 // (a point turned from black to white is 1).
-constexpr float ShapeGainMin = 1.0f;
+constexpr float ShapeGainMin = 0.2f;
 constexpr float DiffusedShare = 0.75f;
 
 // Where a point's pixels lie: those whose centres fall in it, or the
