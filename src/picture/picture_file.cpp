@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -111,17 +110,23 @@ bool ReadPictureFile(const std::string& path, const PictureOptions& options, Rgb
     error = "cannot be read";
     return false;
   }
-  // No file this large holds a picture of the pixels allowed worth reading.
-  const auto size = std::filesystem::file_size(path, failed);
-  if (!failed && size > PictureFileBytesMax) {
-    error = "a file of " + std::to_string(size) + " bytes is beyond the pictures read";
-    return false;
+  // Read up to the limit, whatever the file claims to be (a device or a
+  // pipe has no size to check first), and no further than the first bytes
+  // when they are no picture's.
+  std::string bytes;
+  char chunk[1 << 16];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    bytes.append(chunk, static_cast<size_t>(in.gcount()));
+    if (!StartsWith(bytes, PngSignature, sizeof PngSignature) && !StartsWith(bytes, JpegSignature, sizeof JpegSignature))
+      break;
+    if (bytes.size() > PictureFileBytesMax) {
+      error = "a file of more than " + std::to_string(PictureFileBytesMax >> 20) + " MiB is beyond the pictures read";
+      return false;
+    }
   }
-  std::ostringstream s;
-  s << in.rdbuf();
   if (in.bad()) {
     error = "cannot be read";
     return false;
   }
-  return DecodePicture(s.str(), options, picture, error);
+  return DecodePicture(bytes, options, picture, error);
 }

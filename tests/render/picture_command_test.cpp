@@ -51,10 +51,12 @@ TEST(PictureCommand, BadPicturesAreNamedAndTheOthersStillMade) {
   WriteWholeFile(dir.file("good.png"), png);
   WriteWholeFile(dir.file("text.png"), "not a picture at all\n");
   WriteWholeFile(dir.file("cut.png"), png.substr(0, png.size() / 2));
-  ProgramRun run = Render(dir.path(), {"--picture", "-o", "out", "text.png", "good.png", "cut.png", "missing.jpg"});
+  // A device without end is read no further than its first bytes.
+  ProgramRun run = Render(dir.path(), {"--picture", "-o", "out", "text.png", "good.png", "cut.png", "missing.jpg",
+                                       "/dev/zero"});
   EXPECT_EQ(run.exitCode, 1);
   for (const char* said : {"text.png: not a PNG or JPEG picture", "cut.png: a damaged PNG picture",
-                           "missing.jpg: cannot be read"})
+                           "missing.jpg: cannot be read", "/dev/zero: not a PNG or JPEG picture"})
     EXPECT_NE(run.err.find(said), std::string::npos) << said << " in: " << run.err;
   EXPECT_TRUE(fs::exists(dir.file("out/good.png.vdt")));
   EXPECT_FALSE(fs::exists(dir.file("out/text.png.vdt")));
