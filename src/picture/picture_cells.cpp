@@ -155,9 +155,10 @@ float InkShare(const LinearColour& c, const LinearColour& paper, const LinearCol
   return std::clamp(((c.r - paper.r) * dr + (c.g - paper.g) * dg + (c.b - paper.b) * db) / length, 0.0f, 1.0f);
 }
 
+// Ordered dithering's thresholds, in sixteenths, over 4 x 4 blocks.
 constexpr uint8_t Bayer4[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
-// The blocks' cell, in the order of the choice.
+// The blocks of the box, two a cell across and three down.
 struct BlockGrid {
   std::vector<LinearColour>& blocks;
   int wide, high;
