@@ -60,7 +60,7 @@ void BM_RedrawScreen(benchmark::State& state) {
 // a second.
 void BM_FullLines(benchmark::State& state) {
   Setup(static_cast<uint8_t>(state.range(0)), static_cast<uint8_t>(state.range(1)));
-  FollowConnection(state.range(2) != 0);
+  FollowConnection(state.range(2) != 0, false);
   for (uint8_t b : {0x1F, 0x58, 0x41}) DecodeByte(b);  // row 24, column 1
   int n = 0;
   for (auto _ : state) {

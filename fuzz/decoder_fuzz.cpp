@@ -6,9 +6,12 @@
 // columns, the emulation mode, whether the shapes of redefinable characters
 // are decoded, whether drawing is held as a page file's is, the terminal
 // (the Minitel 1B or the plain Minitel 1) and whether a line is there to
-// answer on, so that a mutation reaches all two hundred and fifty-six.
+// answer on, so that a mutation reaches all two hundred and fifty-six. A
+// stream that switches to the téléinformatique mode goes on in it, its page
+// and its answers checked the same way.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 
 #include "display/display_driver.h"
@@ -21,6 +24,7 @@
 #include "videotex/protocol.h"
 #include "videotex/screen_dump.h"
 #include "videotex/screen_model.h"
+#include "videotex/teleinformatique.h"
 
 namespace {
 
@@ -40,11 +44,18 @@ bool WellFormedSize(uint8_t size) {
 }
 
 void CheckWellFormed() {
-  if (Screen.cursorColumn >= ScreenColumns || Screen.cursorRow >= ScreenRows) __builtin_trap();
+  const int columns = TeleinformatiqueMode() ? TeleinformatiqueColumns : ScreenColumns;
+  if (Screen.cursorColumn >= columns || Screen.cursorRow >= ScreenRows) __builtin_trap();
   if (PendingSequence.size() > 10) __builtin_trap();
+  // The Videotex page stays well formed while the téléinformatique mode lasts.
   for (const auto& row : Screen.cells)
     for (const ScreenCell& c : row)
       if (!WellFormedSize(c.size) || c.fg > 7 || c.bg > 7) __builtin_trap();
+  if (!TeleinformatiqueMode()) return;
+  if (DisplayDriver.kind != DisplayNone && DisplayDriver.width != TeleinformatiqueColumns) __builtin_trap();
+  for (const auto& row : Teleinformatique.cells)
+    for (const TextCell& c : row)
+      if (c.ch < 0x20 || c.attributes.fg > 7 || c.attributes.bg > 7) __builtin_trap();
 }
 
 bool Status(uint8_t b) { return b >= 0x40 && b <= 0x7F; }
@@ -56,6 +67,14 @@ bool Receiver(uint8_t b) { return b >= 0x58 && b <= 0x5B; }
 // the Videotex mode.
 bool WellFormedAnswer(const ShortString& a) {
   auto at = [&](size_t i) { return static_cast<uint8_t>(a[i]); };
+  if (a == "\x1B\x5B\x3F\x7A") return true;  // in the téléinformatique mode
+  // Its cursor report, CSI row ; column R, from 1 (row 0 is 0).
+  if (a.size() >= 6 && a.compare(0, 2, "\x1B\x5B") == 0 && a.back() == 'R') {
+    int row = -1, column = -1;
+    char end = 0;
+    return std::sscanf(a.c_str() + 2, "%d;%d%c", &row, &column, &end) == 3 && end == 'R' && row >= 0 &&
+           row < ScreenRows && column >= 1 && column <= TeleinformatiqueColumns;
+  }
   switch (a.size()) {
     case 2: return a == "\x13\x5E" || a == "\x13\x71";
     case 3: return at(0) == 0x1F && at(1) >= 0x40 && at(1) <= 0x58 && at(2) >= 0x41 && at(2) <= 0x68;

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // korvane-render: Videotex page files through the terminal's own decoder,
-// screen model, display driver and video adapter, to PNG, text or JSON.
+// screen model, display driver and video adapter, to PNG, text or JSON; or
+// PNG and JPEG pictures made into Videotex pages.
 // Files are shared out among one worker process per core they may run on,
 // a few at a time as each worker becomes free.
+#include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +24,9 @@
 #include <vector>
 
 #include "display/display_driver.h"
+#include "picture/picture_cells.h"
+#include "picture/picture_file.h"
+#include "picture/picture_stream.h"
 #include "display/minitel_picture.h"
 #include "platform/bios/clock.h"
 #include "platform/bus/interrupts.h"
@@ -41,30 +48,41 @@ const char* const Help =
     "Usage: korvane-render [OPTION]... FILE...\n"
     "Draws Videotex page files as the Minitel terminal korvane shows them, through\n"
     "its decoder, screen and display: one PNG, text or JSON output per file.\n"
+    "With --picture, makes PNG or JPEG pictures into Videotex pages.\n"
     "\n"
     "Options:\n"
     "  --kind EGA|CGA|TEXTE|AMSTRAD  the display kind (default EGA)\n"
     "  --columns 40|80               the display's columns (default 40)\n"
     "  --fast                        the emulation rapide rather than the complète\n"
     "  --look colour|grey,pc|minitel the monitor (colour, or a Minitel 1's grey levels) and the picture\n"
-    "                                (the PC's, or the Minitel's 8 x 10 cells, 320 x 250), joined by commas\n"
-    "  --drcs                        draw the redefinable characters (DRCS) the page defines\n"
+    "                                (the PC's, or the Minitel's 8 x 10 cells, 320 x 250), joined by commas;\n"
+    "                                with --picture, grey makes the page for the grey levels\n"
+    "  --drcs                        draw the redefinable characters (DRCS) the page defines;\n"
+    "                                with --picture, draw the cells that need detail with them\n"
     "  --terminal minitel1b|minitel1 the terminal: the Minitel 1B (default), which obeys a page's\n"
     "                                scroll-mode commands, or the plain Minitel 1\n"
-    "  --format png|txt|json|gif     the output: picture, text, screen model, or the page as it arrives\n"
+    "  --format png|txt|json|gif|vdt the output: picture, text, screen model, the page as it arrives,\n"
+    "                                or with --picture the page's bytes (the default there)\n"
     "  --speed BITS_PER_SECOND       the line's speed for --format gif (default 1200)\n"
     "  --scale N                     each pixel of the PNG or GIF as N x N (1 to 16, default 1)\n"
     "  --pages                       one output per page (before each 0x0C) rather than per file\n"
+    "  --picture                     the files are PNG or JPEG pictures, each made into a page;\n"
+    "                                its size and time at 1200 bit/s are printed\n"
+    "  --box ROW,COLUMN,ROWS,COLUMNS the picture's place on the page (default 1,1,24,40)\n"
+    "  --fit fit|fill|crop           the picture whole in the box, covering it, or at one pixel\n"
+    "                                a point, centred (default fit)\n"
+    "  --dither none|ordered|diffusion  how the colours between the Minitel's are drawn\n"
+    "                                (default diffusion)\n"
     "  -o OUT                        the output file; with several outputs, a folder\n"
     "  --help                        show this help and exit\n"
     "  --version                     show the version and exit\n"
     "\n"
     "Without -o the outputs go to the current folder, named after their inputs:\n"
-    "E.3615 gives E.3615.png (E.3615.001.png ... with --pages).\n"
+    "E.3615 gives E.3615.png (E.3615.001.png ... with --pages), photo.jpg photo.jpg.vdt.\n"
     "\n"
     "Exit codes:\n"
     "  0  every file was drawn\n"
-    "  1  a file could not be read, was empty, or an output could not be written\n"
+    "  1  a file could not be read, was empty or no picture, or an output could not be written\n"
     "  2  bad command line, or two files of the same name (their outputs would collide)\n"
     "\n"
     "Manual: man korvane-render.\n";
@@ -80,6 +98,9 @@ constexpr long MaxSpeed = 1000000;
 // Files a worker takes at a time: enough that the workers seldom meet at
 // the shared count, few enough that they finish together.
 constexpr size_t FilesPerTurn = 4;
+// What the heap keeps rather than gives back: the most glibc allows, far
+// above a page's outputs (its JSON is about 160 KB).
+constexpr int KeptBytes = 32 << 20;
 
 struct RenderOptions {
   uint8_t kind = DisplayEga;
@@ -91,8 +112,10 @@ struct RenderOptions {
   TerminalKind terminal = TerminalMinitel1B;
   long speed = 1200;  // bits per second, for the animation
   int scale = 1;      // each pixel as scale x scale
-  std::string format = "png";
+  std::string format;  // png, or vdt with --picture
   bool pages = false;
+  bool picture = false;
+  PictureOptions pictureOptions;
   std::string out;
   std::vector<std::string> files;
   std::string info;  // --help or --version: print it, draw nothing
@@ -144,11 +167,38 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o, std::string& error) {
       o.pages = true;
     } else if (a == "--format") {
       if (!value(v)) return false;
-      if (v != "png" && v != "txt" && v != "json" && v != "gif") {
-        error = "--format must be png, txt, json or gif, not '" + v + "'";
+      if (v != "png" && v != "txt" && v != "json" && v != "gif" && v != "vdt") {
+        error = "--format must be png, txt, json, gif or vdt, not '" + v + "'";
         return false;
       }
       o.format = v;
+    } else if (a == "--picture") {
+      o.picture = true;
+    } else if (a == "--box") {
+      if (!value(v)) return false;
+      PictureBox& b = o.pictureOptions.box;
+      char tail = 0;
+      if (std::sscanf(v.c_str(), "%d,%d,%d,%d%c", &b.row, &b.column, &b.rows, &b.columns, &tail) != 4 ||
+          !BoxOnPage(b)) {
+        error = "--box must be ROW,COLUMN,ROWS,COLUMNS within rows 1 to 24 and columns 1 to 40, not '" + v + "'";
+        return false;
+      }
+    } else if (a == "--fit") {
+      if (!value(v)) return false;
+      if (v != "fit" && v != "fill" && v != "crop") {
+        error = "--fit must be fit, fill or crop, not '" + v + "'";
+        return false;
+      }
+      o.pictureOptions.fit = v == "fit" ? PictureFit::Fit : v == "fill" ? PictureFit::Fill : PictureFit::Crop;
+    } else if (a == "--dither") {
+      if (!value(v)) return false;
+      if (v != "none" && v != "ordered" && v != "diffusion") {
+        error = "--dither must be none, ordered or diffusion, not '" + v + "'";
+        return false;
+      }
+      o.pictureOptions.dither = v == "none"      ? PictureDither::None
+                                : v == "ordered" ? PictureDither::Ordered
+                                                 : PictureDither::Diffusion;
     } else if (a == "--speed") {
       if (!value(v)) return false;
       char* end = nullptr;
@@ -169,22 +219,33 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o, std::string& error) {
     }
   }
   if (o.files.empty()) {
-    error = "no page file given";
+    error = o.picture ? "no picture given" : "no page file given";
     return false;
   }
+  if (o.format.empty()) o.format = o.picture ? "vdt" : "png";
+  if (o.format == "vdt" && !o.picture) {
+    error = "--format vdt makes pages of pictures: it needs --picture";
+    return false;
+  }
+  o.pictureOptions.grey = o.look == Monitor::Grey;
+  o.pictureOptions.drcs = o.drcs;
   return true;
 }
 
 // The bytes as the terminal's line gives them at the Minitel's 7 data bits:
 // captures that kept the parity bit in bit 7 read as they did live.
 bool ReadFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in || std::filesystem::is_directory(path)) return false;  // a folder opens, then reads as nothing
-  std::ostringstream s;
-  s << in.rdbuf();
-  bytes = s.str();
+  const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  bytes.clear();
+  char block[16384];
+  ssize_t n;
+  // A folder opens, then fails to read.
+  while ((n = ::read(in, block, sizeof block)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) bytes.append(block, size_t(n));
+  ::close(in);
   for (char& b : bytes) b = static_cast<char>(b & 0x7F);
-  return !in.bad();
+  return n == 0;
 }
 
 // The pages of a file as consultation delimits them: a separator is always
@@ -276,9 +337,11 @@ bool Animate(const RenderOptions& o, const std::string& page, const std::string&
 
 bool Render(const RenderOptions& o, const std::string& page, const std::string& outPath) {
   ResetScreenModel();
-  // The Minitel's picture is drawn from the screen model alone: a picture of
-  // it leaves the PC's display unset, which would only be drawn for nothing.
-  if (!o.minitel || (o.format != "png" && o.format != "gif")) {
+  // The Minitel's picture and the text are made from the screen model alone:
+  // they leave the PC's display unset, which would only be drawn for nothing.
+  // The JSON holds what the display shows.
+  const bool picture = o.format == "png" || o.format == "gif";
+  if (picture ? !o.minitel : o.format == "json") {
     SetDisplayMode(o.kind, o.columns);
     ClearWindow(1, 1, o.columns, 25, 0);
   }
@@ -297,10 +360,33 @@ bool Render(const RenderOptions& o, const std::string& page, const std::string& 
   return WriteText(outPath, o.format == "json" ? ScreenDumpJson() : ScreenTextExport());
 }
 
+// The picture made into a page, its size and time printed; false (with a
+// message) when it is no picture.
+bool PicturePage(const RenderOptions& o, const std::string& file, std::string& bytes) {
+  RgbPicture picture;
+  std::string error;
+  if (!ReadPictureFile(file, o.pictureOptions, picture, error)) {
+    std::fprintf(stderr, "korvane-render: %s: %s\n", file.c_str(), error.c_str());
+    return false;
+  }
+  static PictureCells cells;  // large: kept from picture to picture
+  static PicturePlan plan;
+  if (!ChooseCells(picture, o.pictureOptions, cells, plan)) {
+    std::fprintf(stderr, "korvane-render: %s: a picture without pixels\n", file.c_str());
+    return false;
+  }
+  bytes = "\x0C" + EncodePicture(plan);
+  std::printf("%s: %zu bytes, %.1f s at 1200 bit/s, %zu redefined characters\n", file.c_str(), bytes.size(),
+              LineSeconds(bytes.size(), 1200), plan.shapes.size());
+  return true;
+}
+
 // Renders one input file; false (with a message) when it could not be.
 bool RenderFile(const RenderOptions& o, const std::string& file) {
   std::string bytes;
-  if (!ReadFile(file, bytes)) {
+  if (o.picture) {
+    if (!PicturePage(o, file, bytes)) return false;
+  } else if (!ReadFile(file, bytes)) {
     std::fprintf(stderr, "korvane-render: %s: cannot be read\n", file.c_str());
     return false;
   }
@@ -311,9 +397,11 @@ bool RenderFile(const RenderOptions& o, const std::string& file) {
   std::vector<std::string> pages = o.pages ? SplitPages(bytes) : std::vector<std::string>{bytes};
   // -o names the output when there is only one, otherwise the folder of them.
   bool outIsFile = !o.out.empty() && o.files.size() == 1 && pages.size() == 1;
-  if (!outIsFile && !o.out.empty()) {
+  static bool folderMade = false;  // once a batch: not a look at it for every file
+  if (!outIsFile && !o.out.empty() && !folderMade) {
     std::error_code ignored;  // a folder that cannot be made shows as a write failure below
     std::filesystem::create_directories(o.out, ignored);
+    folderMade = true;
   }
   bool ok = true;
   for (size_t p = 0; p < pages.size(); ++p) {
@@ -325,7 +413,7 @@ bool RenderFile(const RenderOptions& o, const std::string& file) {
     path += "." + o.format;
     if (outIsFile) path = o.out;
     else if (!o.out.empty()) path = o.out + "/" + path;
-    if (!Render(o, pages[p], path)) {
+    if (o.format == "vdt" ? !WriteText(path, pages[p]) : !Render(o, pages[p], path)) {
       std::fprintf(stderr, "korvane-render: %s: cannot write %s\n", file.c_str(), path.c_str());
       ok = false;
     }
@@ -375,6 +463,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "korvane-render: %s\n", error.c_str());
     return 2;
   }
+  // A page's output is made and dropped a page at a time: past the default
+  // thresholds the heap's memory would be given back and faulted in again for
+  // every page.
+  mallopt(M_MMAP_THRESHOLD, KeptBytes);
+  mallopt(M_TRIM_THRESHOLD, 2 * KeptBytes);
   ClockStart(ClockKind::Virtual);
   ResetInterrupts();
   VideoReset();

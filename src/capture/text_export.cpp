@@ -2,6 +2,7 @@
 #include "capture/text_export.h"
 
 #include "videotex/screen_model.h"
+#include "videotex/teleinformatique.h"
 
 uint8_t TextExportChar(uint8_t code) {
   switch (code) {
@@ -29,8 +30,15 @@ uint8_t TextExportChar(uint8_t code) {
 
 namespace {
 
-// row 0..24, col 1..40: the cell's character, or a blank.
+constexpr uint8_t ErrorBlock = 0xFF, Cp437FullBlock = 0xDB;
+
+// row 0..24, col 1..40 (1..80 in the téléinformatique mode, whose ASCII is
+// its own): the cell's character, or a blank.
 uint8_t CellText(int row, int col) {
+  if (TeleinformatiqueMode()) {
+    const uint8_t ch = Teleinformatique.cells[row][col - 1].ch;
+    return ch == ErrorBlock ? Cp437FullBlock : ch;
+  }
   const ScreenCell& cell = Screen.cells[row][col - 1];
   const bool topLeft = cell.size == SizeNormal || cell.size == SizeHeightUpper || cell.size == SizeWidthAnchor ||
                        cell.size == SizeDoubleUpperLeft;

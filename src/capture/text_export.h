@@ -9,5 +9,6 @@
 // The byte a screen-model character code is exported as: the Minitel's own
 // shapes become their nearest code page 437 character.
 uint8_t TextExportChar(uint8_t code);
-// The cells of a row from firstCol to lastCol (1..40), trailing blanks removed.
+// The cells of a row from firstCol to lastCol (1..40, 1..80 in the
+// téléinformatique mode), trailing blanks removed.
 ShortString TextRow(int row, int firstCol, int lastCol);

@@ -10,6 +10,7 @@
 #include "shell/config.h"
 #include "videotex/drcs_shapes.h"
 #include "videotex/screen_model.h"
+#include "videotex/teleinformatique.h"
 
 bool MinitelPageShown = false;
 
@@ -23,6 +24,11 @@ constexpr uint8_t Space = 0x20;
 constexpr uint32_t Colours[8] = {0x000000, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 
 constexpr uint64_t AllPixels = 0x0101010101010101ull;
+
+// The téléinformatique mode's inks, after the 8 colours: its characters
+// near white (80 %), dim ones at 60 %, bold ones white; colours do not show.
+constexpr uint32_t TextGrey = 0xCCCCCC, TextDimGrey = 0x999999;
+constexpr uint8_t InkGrey = 8, InkDimGrey = 9, InkWhite = 7, InkBlack = 0;
 
 // A mosaic's six blocks (bit 0 top left ... bit 5 bottom right) over the
 // bands of lines 0-2, 3-6 and 7-9; separated, each block keeps its three
@@ -50,7 +56,7 @@ void RedefinableLines(const ScreenCell& cell, uint8_t* lines) {
 }
 
 void PaintCell(IndexedImage& image, int column, int row, const uint8_t* lines, uint8_t fg, uint8_t bg) {
-  if (column < 0 || column >= ScreenColumns || row < 0 || row >= ScreenRows) return;
+  if (column < 0 || column >= image.width / CellWidth || row < 0 || row >= ScreenRows) return;
   uint8_t* out = &image.pixels[size_t(row * Lines) * image.width + column * CellWidth];
   const uint64_t ink = fg * AllPixels, paper = bg * AllPixels;
   for (int k = 0; k < Lines; ++k, out += image.width) {
@@ -120,6 +126,33 @@ void InvertCell(IndexedImage& image, int column, int row) {
   }
 }
 
+// A cell of the téléinformatique mode; the cursor is the 1B's dash on its
+// last line.
+void DrawTextModeCell(IndexedImage& image, int column, int row, bool blinkHidden) {
+  const TextCell& cell = Teleinformatique.cells[row][column];
+  const TextAttributes& a = cell.attributes;
+  uint8_t ink = a.bold ? InkWhite : a.dim ? InkDimGrey : InkGrey, paper = InkBlack;
+  if (a.inverse) std::swap(ink, paper);
+  if (a.blink && blinkHidden != a.inverse) ink = paper;
+  uint8_t lines[Lines];
+  std::memcpy(lines, MinitelGlyphLines(cell.ch), Lines);
+  if (a.underline) lines[Lines - 1] = 0xFF;
+  if (Screen.CursorDrawn && Screen.cursorRow == row && Screen.cursorColumn == column) {
+    lines[Lines - 1] ^= 0xFF;
+    if (ink == paper) ink = a.inverse ? InkBlack : InkGrey;
+  }
+  PaintCell(image, column, row, lines, ink, paper);
+}
+
+void DrawTeleinformatiquePicture(IndexedImage& image, bool blinkHidden) {
+  image.width = TeleinformatiquePictureWidth;
+  image.palette.push_back(TextGrey);
+  image.palette.push_back(TextDimGrey);
+  image.pixels.resize(size_t(image.width) * image.height);
+  for (int row = 0; row < ScreenRows; ++row)
+    for (int column = 0; column < TeleinformatiqueColumns; ++column) DrawTextModeCell(image, column, row, blinkHidden);
+}
+
 bool DrawIfPageShown(IndexedImage& image) {
   if (!MinitelPageShown) return false;
   DrawMinitelPicture(image);
@@ -134,9 +167,10 @@ void DrawMinitelPicture(IndexedImage& image) {
   image.width = MinitelPictureWidth;
   image.height = MinitelPictureHeight;
   image.palette.assign(Colours, Colours + 8);
-  image.pixels.resize(size_t(image.width) * image.height);
   // Flashing shows in its hidden phase only where the display redraws it.
   const bool flashHidden = Screen.FlashPhase && Config.completeEmulation;
+  if (TeleinformatiqueMode()) return DrawTeleinformatiquePicture(image, flashHidden);
+  image.pixels.resize(size_t(image.width) * image.height);
   const uint8_t blank[Lines] = {};
   for (int row = 0; row < ScreenRows; ++row)
     for (int column = 0; column < ScreenColumns; ++column) {

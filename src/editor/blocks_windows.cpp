@@ -70,10 +70,17 @@ void DefineWindow() {
   EditorState.cursorRow = w.top;
 }
 
-void DefineBlock() {
+bool ChooseBlock(int& left, int& top, int& right, int& bottom) {
   ShowStatus("Bloc: Coin Haut gauche Esc annule");
   Corner first{EditorState.cursorColumn, EditorState.cursorRow}, second{};
-  if (!ChooseRectangle(first, second, "Bloc: Coin Bas droit Esc annule", " ")) return;
+  if (!ChooseRectangle(first, second, "Bloc: Coin Bas droit Esc annule", " ")) return false;
+  left = first.column, top = first.row, right = second.column, bottom = second.row;
+  return true;
+}
+
+void DefineBlock() {
+  Corner first{}, second{};
+  if (!ChooseBlock(first.column, first.row, second.column, second.row)) return;
   DrawEditWindowFrame();
   DrawBlockFrame(first.column - 1, first.row - 1, second.column + 1, second.row + 1);
   BlockBufferRecord& b = BlockBuffer;

@@ -12,5 +12,8 @@ struct BlockBufferRecord {
 extern BlockBufferRecord BlockBuffer;
 
 void DefineBlock();
+// A block's two corners chosen as F7 chooses them, in order; false when
+// either is cancelled.
+bool ChooseBlock(int& left, int& top, int& right, int& bottom);
 void DefineWindow();
 void WindowFunctions();

@@ -48,20 +48,6 @@ void ShowCursorPosition() {
   ShowStatus(" " + RightAligned(EditorState.cursorColumn) + " " + RightAligned(EditorState.cursorRow));
 }
 
-// A box of colour 6 with its title and a menu of items from item 1.
-uint8_t EditorMenu(int left, int top, int right, int bottom, const char* title, int titleX, int menuX, int menuY,
-                   const char* const* items, int count, int width) {
-  DrawFrame(left, top, right, bottom, 6);
-  WriteAt(Cp437(title), titleX, top + 1, 0, 6);
-  for (int i = 1; i <= count; ++i) MenuItems[i] = Cp437(items[i - 1]);
-  return RunMenu(menuX, menuY, count, width, 1, 6);
-}
-
-void CloseMenu(int left, int top, int right, int bottom) {
-  RepaintRect(left, top, right, bottom);
-  DrawEditWindowFrame();
-}
-
 void ColourMenu(bool background) {
   const int left = background ? 16 : 2;
   const uint8_t k = background ? EditorMenu(16, 1, 29, 12, "-  Fonds  -", 17, 17, 4, ColourItems, 8, 11)
@@ -257,11 +243,26 @@ void ExtendedKey(uint8_t scan) {
     case ScanF6: WindowFunctions(); break;
     case ScanF7: DefineBlock(); break;
     case ScanF8: DefineWindow(); break;
+    case ScanF9: PictureIntoBlock(); break;
     default: break;
   }
 }
 
 }  // namespace
+
+// A box of colour 6 with its title and a menu of items from item 1.
+uint8_t EditorMenu(int left, int top, int right, int bottom, const char* title, int titleX, int menuX, int menuY,
+                   const char* const* items, int count, int width) {
+  DrawFrame(left, top, right, bottom, 6);
+  WriteAt(Cp437(title), titleX, top + 1, 0, 6);
+  for (int i = 1; i <= count; ++i) MenuItems[i] = Cp437(items[i - 1]);
+  return RunMenu(menuX, menuY, count, width, 1, 6);
+}
+
+void CloseMenu(int left, int top, int right, int bottom) {
+  RepaintRect(left, top, right, bottom);
+  DrawEditWindowFrame();
+}
 
 void MoveCursorColumn(int delta) {
   const EditWindowRect& w = Window();
@@ -316,7 +317,7 @@ void ShowEditorHelp() {
       "F2 Pavé graph, util. touches F1 à 6", "F3 Coul. carac, F4 Coul. Fond",
       "F5 Attributs , F6 Fn fenêtre",        "F7 Définit Bloc et F8 fenêtre ESC ann.",
       "Pavé numérique : directions",         "End : eff. fin ligne, Ctrl PgUp/Dn :",
-      "Eff/Ins ligne.",                      "+ du pavé inscrit pavé graphique",
+      "Eff/Ins ligne. F9 Image dans un bloc", "+ du pavé inscrit pavé graphique",
   };
   DrawFrame(1, 1, 40, 24, 3);
   int row = 2;

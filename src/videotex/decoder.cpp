@@ -10,6 +10,7 @@
 #include "videotex/g2_set.h"
 #include "videotex/protocol.h"
 #include "videotex/screen_model.h"
+#include "videotex/teleinformatique.h"
 
 ShortString PendingSequence;
 bool DrcsDownload = false;
@@ -401,6 +402,10 @@ void FollowConnection(bool scroll, bool minitel1) {
 
 void DecodeByte(uint8_t b) {
   EraseCursor();
+  if (TeleinformatiqueMode()) {
+    DecodeTeleinformatiqueByte(b);
+    return;
+  }
   if (DrcsDownload) {
     if (b != CodeUs) {
       if (DrcsShapesOn) TakeShapeByte(b);

@@ -15,6 +15,7 @@
 #include "videotex/emulation_mouse.h"
 #include "videotex/key_translation.h"
 #include "videotex/protocol.h"
+#include "videotex/teleinformatique.h"
 
 namespace {
 
@@ -42,9 +43,27 @@ void HandleExtendedKey(uint8_t scan) {
   }
 }
 
+// Alt M: the menu, Esc being the terminal's own key in the téléinformatique mode.
+constexpr uint8_t ScanAltM = 0x32;
+
+void TypeTeleinformatiqueKey(uint8_t k, uint8_t scan) {
+  if (k == 0 && scan == ScanAltM) {
+    ProgramState = SendWaitActive ? StateSendEscape : StateMainMenu;
+    return;
+  }
+  // Ins and Del still connect and hang up through the modem file.
+  if (k == 0 && (scan == ScanIns || scan == ScanDel)) return HandleExtendedKey(scan);
+  const ShortString bytes = TeleinformatiqueKey(k, scan);
+  if (bytes.size() == 1 && !PasteUnderWay())
+    LinkSendByte(static_cast<uint8_t>(bytes[0]));
+  else if (!bytes.empty())
+    LinkSendString(bytes);
+}
+
 }  // namespace
 
 void TypeEmulationKey(uint8_t k, uint8_t scan) {
+  if (TeleinformatiqueMode()) return TypeTeleinformatiqueKey(k, scan);
   if (Modules.extendedKeyboard) {
     const ShortString sequence = ExtendedKeyboardKey(k, scan);
     if (!sequence.empty()) {

@@ -15,6 +15,7 @@
 #include "videotex/emulation_key.h"
 #include "videotex/key_translation.h"
 #include "videotex/screen_model.h"
+#include "videotex/teleinformatique.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ constexpr BiosKey SlotKeys[KeyStringCount + 1] = {
 // As the PC key whose key string is the sequence; a sequence that no key
 // sends goes out by itself.
 void SendMinitelKey(const char* sequence) {
+  if (TeleinformatiqueMode()) return LinkSendString(TeleinformatiqueFunctionKey(sequence));
   for (int slot = 1; slot <= KeyStringCount; ++slot) {
     const BiosKey key = SlotKeys[slot];
     if ((key.character || key.scanCode) && Config.keyStrings[slot] == sequence) {
@@ -71,9 +73,10 @@ void SendWordAt(int row, int column) {
 }
 
 // Cells of the display: the page holds its first 40 columns in 40 and in 80
-// columns (the dialogs of 80 columns draw beside it).
+// columns (the dialogs of 80 columns draw beside it), and all 80 in the
+// téléinformatique mode.
 void CopyRectangle(int firstColumn, int firstRow, int lastColumn, int lastRow) {
-  const auto col = [](int c) { return std::clamp(c + 1, 1, ScreenColumns); };
+  const auto col = [](int c) { return std::clamp(c + 1, 1, PageColumns()); };
   const auto row = [](int r) { return std::clamp(r, 1, ScreenRows - 1); };
   const int c1 = col(firstColumn), c2 = col(lastColumn), r1 = row(firstRow), r2 = row(lastRow);
   std::string text;
@@ -105,12 +108,14 @@ void HandleEmulationMouse() {
       CopyRectangle(event.column, event.row, event.endColumn, event.endRow);
       break;
     case MouseEvent::CopyScreen:
-      CopyRectangle(0, 1, ScreenColumns - 1, ScreenRows - 1);
+      CopyRectangle(0, 1, PageColumns() - 1, ScreenRows - 1);
       break;
   }
 }
 
 ShortString WordAt(int row, int column) {
+  // The words a click sends are a Videotex page's.
+  if (TeleinformatiqueMode()) return "";
   if (row < 0 || row >= ScreenRows || column < 0 || column >= ScreenColumns) return "";
   const ScreenCell* cells = Screen.cells[row];
   if (!InWord(cells[column])) return "";

@@ -8,6 +8,7 @@
 #include "platform/bios/key_codes.h"
 #include "shell/config.h"
 #include "videotex/protocol.h"
+#include "videotex/teleinformatique.h"
 
 AltKey AltKeyTable[AltKeyCount + 1];
 
@@ -56,6 +57,27 @@ ShortString TranslateExtended(uint8_t scanCode) {
   return "";
 }
 
+// The Minitel's function keys by the byte after SEP, and what they send in
+// the téléinformatique mode after ESC 0x4F.
+constexpr struct {
+  uint8_t sep, final;
+} FunctionKeys[] = {{0x41, 0x4D}, {0x42, 0x52}, {0x43, 0x53}, {0x44, 0x6D},
+                    {0x45, 0x51}, {0x46, 0x50}, {0x47, 0x6C}, {0x48, 0x6E}};
+constexpr uint8_t SepByte = 0x13, ConnexionFin = 0x49;
+const ShortString TeleinformatiqueConnexionFin = "\x1B\x29\x34\x0D";
+
+ShortString FunctionKey(uint8_t sep) { return ShortString{'\x1B', '\x4F', static_cast<char>(sep)}; }
+
+// A character typed: ASCII as itself, a letter of the French set by its code
+// while that set is in use.
+ShortString TeleinformatiqueCharacter(uint8_t character) {
+  if (character < 0x80) return ShortString(1, static_cast<char>(character));
+  const CharacterSet set = Teleinformatique.shifted ? Teleinformatique.g1 : Teleinformatique.g0;
+  for (uint8_t b = 0x20; b < 0x7F; ++b)
+    if (TeleinformatiqueGlyph(b, set) == character) return ShortString(1, static_cast<char>(b));
+  return "";
+}
+
 }  // namespace
 
 void BuildKeyTable() {
@@ -85,7 +107,8 @@ ShortString ExtendedKeyboardKey(uint8_t character, uint8_t scanCode) {
       return ShortString(1, static_cast<char>(character));
     return "";
   }
-  const bool c0 = Modules.cursorKeysC0;
+  // The téléinformatique mode codes the cursor keys in CSI only.
+  const bool c0 = Modules.cursorKeysC0 && !TeleinformatiqueMode();
   switch (scanCode) {
     case ScanUp: return c0 ? "\x0B" : "\x1B\x5B\x41";
     case ScanDown: return c0 ? "\x0A" : "\x1B\x5B\x42";
@@ -100,6 +123,35 @@ ShortString ExtendedKeyboardKey(uint8_t character, uint8_t scanCode) {
     case ScanCtrlHome: return "\x1B\x5B\x48";  // the cursor home
     default: return "";
   }
+}
+
+ShortString TeleinformatiqueKey(uint8_t character, uint8_t scanCode) {
+  if (character != 0) {
+    switch (character) {
+      case KeyEnter: return "\r";
+      case KeyBackspace: return TeleinformatiqueFunctionKey("\x13\x47");
+      case KeyCtrlEnter: return ExtendedKeyboardKey(character, 0);
+      default: return TeleinformatiqueCharacter(character);
+    }
+  }
+  if (scanCode >= ScanF1 && scanCode <= ScanF10)  // Fnct 1 to 9, then Fnct 0
+    return FunctionKey(static_cast<uint8_t>(scanCode == ScanF10 ? 0x70 : 0x71 + scanCode - ScanF1));
+  switch (scanCode) {
+    case ScanHome: return "\x1B\x5B\x48";
+    case ScanPgUp: return TeleinformatiqueFunctionKey("\x13\x42");
+    case ScanPgDn: return TeleinformatiqueFunctionKey("\x13\x48");
+    case ScanEnd: return TeleinformatiqueFunctionKey("\x13\x44");
+    default: return ExtendedKeyboardKey(0, scanCode);
+  }
+}
+
+ShortString TeleinformatiqueFunctionKey(const ShortString& sequence) {
+  if (sequence.size() != 2 || sequence[0] != SepByte) return sequence;
+  const uint8_t sep = static_cast<uint8_t>(sequence[1]);
+  if (sep == ConnexionFin) return TeleinformatiqueConnexionFin;
+  for (const auto& key : FunctionKeys)
+    if (key.sep == sep) return FunctionKey(key.final);
+  return sequence;
 }
 
 bool AsksForPage(const std::string& sent) {

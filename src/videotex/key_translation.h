@@ -39,6 +39,18 @@ ShortString TranslateKey(const ShortString& key);
 // change. Ctrl with Right turns the insert mode over each time.
 ShortString ExtendedKeyboardKey(uint8_t character, uint8_t scanCode);
 
+// In the téléinformatique mode, what the 1B sends for a PC key (a character,
+// or 0 and a scan code): printable characters as themselves (or in the
+// French set's codes), Enter CR, Backspace CORRECTION, Tab, Esc and Ctrl
+// with a letter their C0 codes, the arrows and editing chords their CSI
+// sequences as ExtendedKeyboardKey gives them, Home CSI H, F1 to F10 the
+// keys Fnct 1 to 9 and 0, PgUp RETOUR, PgDn SUITE and End GUIDE. Empty for
+// a key that sends nothing there.
+ShortString TeleinformatiqueKey(uint8_t character, uint8_t scanCode);
+// A Minitel function key's sequence (SEP x) as the mode sends it (ESC 0x4F y,
+// CONNEXION/FIN ESC 0x29 0x34 CR); the bytes themselves for any other.
+ShortString TeleinformatiqueFunctionKey(const ShortString& sequence);
+
 // Whether bytes sent ask the service for a page: a Minitel function key
 // (ENVOI, RETOUR, REPETITION, GUIDE, SOMMAIRE, SUITE or CONNEXION/FIN;
 // ANNULATION and CORRECTION only edit what is being typed), or the Minitel

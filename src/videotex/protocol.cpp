@@ -3,6 +3,7 @@
 
 #include "shell/config.h"
 #include "videotex/screen_model.h"
+#include "videotex/teleinformatique.h"
 
 void (*AnswerSink)(const ShortString& bytes) = nullptr;
 ModuleState Modules;
@@ -45,12 +46,14 @@ enum KeyboardCode : uint8_t { KeyboardExtended = 0x41, KeyboardCursorC0 = 0x43 }
 constexpr uint8_t ReceiverBase = 0x58, EmitterBase = 0x50;
 constexpr uint8_t ModemEmitter = EmitterBase + ModuleModem, KeyboardReceiver = ReceiverBase + ModuleKeyboard;
 
-// The mixte and téléinformatique modes are not built: a switch to them (0x7D)
-// gets what a Minitel that cannot switch answers, nothing; back to Videotex
-// while in it is acknowledged.
+// The mixte mode is not built: a switch to it (0x7D) gets what a Minitel that
+// cannot switch answers, nothing; back to Videotex while in it is
+// acknowledged. The switch to téléinformatique is answered in CSI, the
+// protocol being off in that mode.
 constexpr uint8_t ModeSwitchVideotex = 0x32, ModeSwitchTeleinformatique = 0x31;
-constexpr uint8_t SwitchBack = 0x7E;
+constexpr uint8_t SwitchTo = 0x7D, SwitchBack = 0x7E;
 const ShortString BackInVideotex = "\x13\x71";
+const ShortString InTeleinformatique = "\x1B\x5B\x3F\x7A";
 const ShortString ResetDone = "\x13\x5E";
 
 // Speed codes of STATUS VITESSE, by the speed they stand for.
@@ -59,10 +62,6 @@ struct SpeedCode {
   uint8_t code;
 };
 constexpr SpeedCode SpeedCodes[] = {{75, 1}, {300, 2}, {1200, 4}, {2400, 5}, {4800, 6}, {9600, 7}};
-
-void Answer(const ShortString& bytes) {
-  if (AnswerSink) AnswerSink(bytes);
-}
 
 ShortString Bytes(std::initializer_list<uint8_t> bytes) { return ShortString(bytes.begin(), bytes.end()); }
 
@@ -76,7 +75,8 @@ uint8_t TerminalStatus() {
 
 // Error correction needs the procedure of a Minitel's own modem; it stays off.
 uint8_t FunctioningStatus() {
-  return static_cast<uint8_t>(StatusBase | (Modules.lowercase ? 0x08 : 0) | (Screen.scrollMode ? 0x02 : 0));
+  return static_cast<uint8_t>(StatusBase | (Modules.lowercase ? 0x08 : 0) | (Screen.scrollMode ? 0x02 : 0) |
+                              (TeleinformatiqueMode() ? 0x01 : 0));
 }
 
 uint8_t SpeedStatus() {
@@ -153,8 +153,12 @@ void ObeyPro2(uint8_t code, uint8_t value) {
     case ModeSwitchVideotex:
       if (value == SwitchBack) Answer(BackInVideotex);
       return;
-    case CodeProgSpeed:  // filtered from the modem, as the 1B does
     case ModeSwitchTeleinformatique:
+      if (value != SwitchTo) return;
+      Answer(InTeleinformatique);
+      StartTeleinformatique();
+      return;
+    case CodeProgSpeed:  // filtered from the modem, as the 1B does
     default: return;
   }
 }
@@ -213,6 +217,15 @@ OfflinePlayback::~OfflinePlayback() {
   AnswerSink = sink;
   IdentificationRequest = identification;
   Modules = modules;
+}
+
+void Answer(const ShortString& bytes) {
+  if (AnswerSink) AnswerSink(bytes);
+}
+
+void BackToVideotex() {
+  EndTeleinformatique();
+  ResetTerminal();
 }
 
 void ResetModules() {

@@ -13,6 +13,8 @@
 
 // Sends an answer to the service; set while a line is open, null otherwise.
 extern void (*AnswerSink)(const ShortString& bytes);
+// An answer to the service through AnswerSink, or nothing without a line.
+void Answer(const ShortString& bytes);
 
 // The modules as protocol commands name them, receiver codes minus 0x58 and
 // emitter codes minus 0x50; a route's bit in a status byte is 1 << emitter.
@@ -57,6 +59,10 @@ void StartConnectionModes();
 // Minitel 1 only answers the identification request and obeys the scroll
 // mode for a service marked for it.
 void ObeyProtocol(const ShortString& sequence);
+
+// CSI ? { in the téléinformatique mode: Videotex again, with what a reset
+// sets and answers.
+void BackToVideotex();
 
 // The word of --terminal and of a service's settings.
 inline constexpr char Minitel1Flag[] = "minitel1";

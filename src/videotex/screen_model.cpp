@@ -12,6 +12,7 @@
 #include "videotex/drcs_shapes.h"
 #include "videotex/protocol.h"
 #include "videotex/screen_edit.h"
+#include "videotex/teleinformatique.h"
 
 VideotexScreen Screen;
 
@@ -219,6 +220,10 @@ void WriteAlphanumeric(uint8_t column, uint8_t row) {
 
 void ResetScreenModel() {
   ShowHeldCells();
+  if (TeleinformatiqueMode()) {
+    Teleinformatique.on = false;
+    SetDisplayMode(DisplayDriver.kind, Teleinformatique.videotexColumns);
+  }
   for (auto& row : Screen.cells)
     for (ScreenCell& cell : row) cell = ClearedCell;
   Screen.cursorColumn = 0;
@@ -463,6 +468,7 @@ void ShowHeldCells() {
 }
 
 void RedrawScreen(bool full) {
+  if (TeleinformatiqueMode()) return RedrawTeleinformatique();
   if (Config.columns == 80) {
     if (!full) {
       ClearWindow(41, 1, 80, 25, 0);
@@ -494,6 +500,7 @@ void BlinkTick() {
     Screen.flashStamp = now;
     Screen.FlashPhase = !Screen.FlashPhase;
     if (!Config.completeEmulation) return;
+    if (TeleinformatiqueMode()) return BlinkTeleinformatique();
     for (uint8_t row = 0; row <= LastRow; ++row)
       for (uint8_t column = 0; column <= LastColumn; ++column)
         if (CellAt(column, row).flash) DrawCell(column, row);

@@ -3,6 +3,7 @@
 // inputs among good ones, pages split at their separators, the text export,
 // bad command lines, and the same screen model as the live program shows.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -139,6 +140,141 @@ INSTANTIATE_TEST_SUITE_P(
                       Kind{"AMSTRAD", "80", 640, 200, "pc", "minitel1b"},
                       Kind{"EGA", "40", 320, 250, "minitel", "minitel1b"}),
     [](const auto& info) { return info.param.TestName(); });
+
+// Whole outputs, byte for byte, of a sample of the corpus's pages (every
+// 60th, and three that the Minitel 1B draws otherwise) in every format, look and
+// option: "OPTIONS FILE HASH" lines of corpus_outputs.txt, the options joined
+// by commas. A change that is meant to change an output adopts the table the
+// failing run writes beside the tests.
+const fs::path OutputTable = fs::path(__FILE__).parent_path() / "corpus_outputs.txt";
+
+std::string BytesHash(const std::string& bytes) {
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (char c : bytes) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+std::vector<std::string> SamplePages() {
+  std::vector<std::string> sample;
+  const std::vector<fs::path> pages = CorpusFiles("pages");
+  for (size_t i = 0; i < pages.size(); i += 60) sample.push_back(pages[i].string());
+  for (const char* scrolled : {"cquest_ARBO_GRAPHITEXT_E.COMPUTEL", "cquest_ARBO_GRAPHITEXT_E.EINSTEIN", "cquest_JEUX_E.MENUJEUX."})
+    sample.push_back(CorpusFile(std::string("pages/") + scrolled));
+  return sample;
+}
+
+TEST(Render, SamplePagesGiveTheSameFilesInEveryFormatLookAndOption) {
+  KORVANE_NEEDS_CORPUS();
+  const std::vector<std::vector<std::string>> optionSets = {
+      {},
+      {"--look", "grey"},
+      {"--look", "minitel"},
+      {"--look", "grey,minitel"},
+      {"--columns", "80"},
+      {"--kind", "CGA"},
+      {"--kind", "CGA", "--columns", "80"},
+      {"--kind", "TEXTE"},
+      {"--kind", "TEXTE", "--columns", "80", "--look", "grey"},
+      {"--kind", "AMSTRAD"},
+      {"--kind", "AMSTRAD", "--columns", "80"},
+      {"--fast"},
+      {"--drcs"},
+      {"--drcs", "--look", "minitel"},
+      {"--terminal", "minitel1"},
+      {"--terminal", "minitel1", "--look", "minitel"},
+      {"--scale", "2"},
+      {"--scale", "3", "--look", "minitel"},
+      {"--pages", "--kind", "CGA"},
+      {"--format", "txt"},
+      {"--format", "txt", "--fast", "--terminal", "minitel1"},
+      {"--format", "json"},
+      {"--format", "json", "--fast", "--drcs"},
+      {"--format", "json", "--columns", "80", "--terminal", "minitel1"},
+      {"--format", "json", "--pages"},
+  };
+  const std::vector<std::string> pages = SamplePages();
+  std::map<std::string, std::string> pinned;  // "OPTIONS FILE" to hash
+  {
+    std::istringstream in(ReadWholeFile(OutputTable.string()));
+    std::string options, file, hash;
+    while (in >> options >> file >> hash) pinned[options + " " + file] = hash;
+  }
+  std::string table;
+  std::vector<std::string> changed;
+  for (const std::vector<std::string>& options : optionSets) {
+    std::string name = "png";
+    for (const std::string& o : options) name += "," + o;
+    TempDir dir(false);
+    std::vector<std::string> arguments = options;
+    arguments.insert(arguments.end(), {"-o", "out"});
+    arguments.insert(arguments.end(), pages.begin(), pages.end());
+    ProgramRun run = Render(dir.path(), arguments);
+    ASSERT_EQ(run.exitCode, 0) << name << ": " << run.err;
+    std::vector<fs::path> written;
+    for (const auto& entry : fs::directory_iterator(dir.file("out"))) written.push_back(entry.path());
+    std::sort(written.begin(), written.end());
+    size_t found = 0;
+    for (const fs::path& file : written) {
+      const std::string key = name + " " + file.filename().string();
+      const std::string hash = BytesHash(ReadWholeFile(file.string()));
+      table += key + " " + hash + "\n";
+      const auto want = pinned.find(key);
+      found += want != pinned.end();
+      if (want == pinned.end() || want->second != hash) changed.push_back(key);
+    }
+    const size_t expected = std::count_if(pinned.begin(), pinned.end(),
+                                          [&](const auto& line) { return line.first.rfind(name + " ", 0) == 0; });
+    if (found != expected) changed.push_back(name + ": " + std::to_string(expected - found) + " files missing");
+  }
+  if (!changed.empty()) {
+    const std::string written = (fs::current_path() / OutputTable.filename()).string();
+    WriteWholeFile(written, table);
+    ADD_FAILURE() << changed.size() << " outputs other than " << OutputTable.filename() << " says, the first "
+                  << changed.front() << "; this run's table is in " << written;
+  }
+}
+
+// A batch shared out among workers writes what one process writes alone,
+// and files that cannot be read in the middle of it leave every other one
+// written, the batch ending with exit code 1.
+TEST(Render, WorkersWriteWhatOneProcessWritesAndAFailedFileStopsNoOther) {
+  KORVANE_NEEDS_CORPUS();
+  std::vector<std::string> pages;
+  for (const fs::path& page : CorpusFiles("pages")) pages.push_back(page.string());
+  ASSERT_GT(pages.size(), 8u);
+  pages.insert(pages.begin() + pages.size() / 2, {"MISSING", "FOLDER"});
+  for (const char* format : {"png", "txt"}) {
+    SCOPED_TRACE(format);
+    TempDir dir(false);
+    fs::create_directory(dir.file("FOLDER"));
+    // taskset gives the one process the first processor this test may use.
+    std::vector<std::string> alone = {"-c", std::to_string(sched_getcpu()), KORVANE_RENDER, "--format", format,
+                                      "-o", "alone"};
+    alone.insert(alone.end(), pages.begin(), pages.end());
+    std::vector<std::string> shared = {"--format", format, "-o", "shared"};
+    shared.insert(shared.end(), pages.begin(), pages.end());
+    const ProgramRun one = RunProgram(dir.path(), "taskset", alone, 240);
+    const ProgramRun many = Render(dir.path(), shared);
+    for (const ProgramRun* run : {&one, &many}) {
+      EXPECT_EQ(run->exitCode, 1) << run->err;
+      EXPECT_NE(run->err.find("MISSING: cannot be read"), std::string::npos) << run->err;
+      EXPECT_NE(run->err.find("FOLDER: cannot be read"), std::string::npos) << run->err;
+    }
+    size_t compared = 0;
+    for (const std::string& page : pages) {
+      if (page == "MISSING" || page == "FOLDER") continue;
+      const std::string name = fs::path(page).filename().string() + "." + format;
+      const std::string a = ReadWholeFile(dir.file("alone/" + name)), b = ReadWholeFile(dir.file("shared/" + name));
+      ASSERT_FALSE(a.empty()) << name;
+      ASSERT_EQ(a, b) << name;
+      ++compared;
+    }
+    EXPECT_EQ(compared, pages.size() - 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("shared")), fs::directory_iterator()), long(compared));
+  }
+}
 
 TEST(Render, AFileThatFailsIsNamedAndTheOthersAreStillRendered) {
   TempDir dir(false);
@@ -321,6 +457,33 @@ void ExpectJsonAsTheLiveProgramDumps(const std::vector<NamedPage>& pages) {
 }
 
 TEST(Render, JsonMatchesWhatTheLiveProgramDumps) { ExpectJsonAsTheLiveProgramDumps(FixturePages()); }
+
+// A page that switches to the 1B's 80 columns: the text, the pictures of
+// each look and the JSON follow the mode, the JSON as the live program's.
+TEST(Render, AnEightyColumnPageRendersAtEightyColumns) {
+  const std::string page = "\x1B\x3A\x31\x7D" "\x1B[2J\x1B[H" + std::string(72, '-') + "80 cols!\r\n\x1B[1mbold";
+  TempDir dir(false);
+  WriteWholeFile(dir.file("WIDE"), page);
+  ProgramRun run = Render(dir.path(), {"--format", "txt", "-o", "wide.txt", "WIDE"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadWholeFile(dir.file("wide.txt")).substr(0, 1 + 81 + 5), "\n" + std::string(72, '-') + "80 cols!\nbold\n");
+  const struct {
+    std::vector<std::string> arguments;
+    std::pair<uint32_t, uint32_t> size;
+  } pictures[] = {
+      {{"--kind", "EGA"}, {640, 200}},
+      {{"--kind", "TEXTE"}, {640, 400}},
+      {{"--look", "colour,minitel"}, {640, 250}},
+  };
+  for (const auto& p : pictures) {
+    SCOPED_TRACE(p.arguments[1]);
+    std::vector<std::string> arguments = p.arguments;
+    arguments.insert(arguments.end(), {"-o", "wide.png", "WIDE"});
+    ASSERT_EQ(Render(dir.path(), arguments).exitCode, 0);
+    EXPECT_EQ(PngSize(ReadWholeFile(dir.file("wide.png"))), p.size);
+  }
+  ExpectJsonAsTheLiveProgramDumps({{"80 columns", page}});
+}
 
 // And real pages of four services.
 TEST(Render, JsonMatchesWhatTheLiveProgramDumpsForRealPages) {

@@ -21,7 +21,7 @@ LICENCE = "SPDX-License-Identifier: GPL-3.0-or-later"
 # pictures).
 EXEMPT = ["COPYING", "packaging/copyright", "packaging/conffiles", "*.md", "*.png", "data/*", "fuzz/*/*",
           "tests/videotex/expected/*", "tests/videotex/expected_1b/*",
-          "tests/render/corpus_pixels.txt", "tests/render/corpus_pixels_1b.txt"]
+          "tests/render/corpus_pixels.txt", "tests/render/corpus_pixels_1b.txt", "tests/render/corpus_outputs.txt"]
 
 # The comment that holds the line, by file name; every other file takes "#".
 COMMENTS = [("*.cpp", "// {}"), ("*.h", "// {}"), ("*.scd", "; {}"), ("*.xml", "<!-- {} -->")]

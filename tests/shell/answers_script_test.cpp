@@ -179,6 +179,33 @@ TEST_F(AnswersTest, AServiceThatSendsAllItsCommandsAtOnceGetsItsAnswersAndShowsI
   EXPECT_EQ(typed, "\x1B\x5B\x41\x1B\x5B\x34\x68");
 }
 
+// A service that puts the 1B in its téléinformatique mode: the switch is
+// answered, 80 columns show, the keys are the mode's, and the way back is
+// answered and leaves room for the Videotex page. The menu, opened with
+// Alt M there, gives the 80 columns back when it closes.
+TEST_F(AnswersTest, AServiceSwitchesToEightyColumnsAndBack) {
+  const std::string wide = "\x1B[5;1H" + std::string(70, '-') + "80 columns";
+  std::string log, typed;
+  LoopbackServer server;
+  const std::string row = Call(
+      server,
+      [&](int fd) {
+        WriteAll(fd, "\x1B\x3A\x31\x7D");
+        log = ReadUntil(fd, "\x1B\x5B\x3F\x7A", 10000);
+        WriteAll(fd, wide);
+        typed = ReadUntil(fd, "\r", 30000);
+        WriteAll(fd, "\x1B\x5B\x3F\x7B");
+        log += ReadUntil(fd, "\x13\x5E", 10000);
+        WriteAll(fd, Page);
+      },
+      "", {}, "{Alt-M}{wait 500}{Esc}{wait 500}{dump menu.json}{Up}x{Enter}{wait 3000}{dump back.json}");
+  EXPECT_EQ(log, "\x1B\x5B\x3F\x7A\x13\x5E");
+  EXPECT_EQ(row, std::string(70, '-') + "80 columns");
+  EXPECT_EQ(Rows("menu.json").at(5), row);
+  EXPECT_EQ(typed, "\x1B\x5B\x41x\r");
+  EXPECT_EQ(Rows("back.json").at(5).substr(0, 15), "Page du service");
+}
+
 // The plain Minitel 1, chosen for every service or for this one: the
 // identification alone is answered, so the service never draws; the
 // queries leave nothing on the screen.

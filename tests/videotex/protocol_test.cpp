@@ -110,7 +110,8 @@ TEST_F(ProtocolTest, QueriesGetTheirExactAnswers) {
       // Modes that are not built: no answer to go there, the 1B's to stay.
       {"to mixte", "", Pro2 + "\x32\x7D", ""},
       {"back to Videotex", "", Pro2 + "\x32\x7E", "\x13\x71"},
-      {"to teleinformatique", "", Pro2 + "\x31\x7D", ""},
+      {"to teleinformatique", "", Pro2 + "\x31\x7D", ESC + "\x5B\x3F\x7A"},
+      {"to teleinformatique, another code", "", Pro2 + "\x31\x7E", ""},
       // Filtered or unknown: nothing.
       {"PROG speed from the service", "", Pro2 + "\x6B\x76" + Pro1 + "\x74", Pro2 + "\x75\x64"},
       {"undefined PRO1", "", Pro1 + "\x7C", ""},

@@ -73,10 +73,19 @@ bool WriteFile(const std::string& path, int width, int height, uint8_t bitDepth,
   }
   AppendChunk(file, "IDAT", compressed.data(), packed);
   AppendChunk(file, "IEND", nullptr, 0);
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return false;
-  const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
-  if (std::fclose(out) == 0 && written) return true;
+  // In one write, without the buffer (and the look at the file that sizes
+  // it) a stream would add for a file written whole.
+  const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out < 0) return false;
+  size_t written = 0;
+  while (written < file.size()) {
+    const ssize_t n = ::write(out, file.data() + written, file.size() - written);
+    if (n > 0)
+      written += size_t(n);
+    else if (n == 0 || errno != EINTR)
+      break;
+  }
+  if (::close(out) == 0 && written == file.size()) return true;
   std::remove(path.c_str());
   return false;
 }
@@ -143,6 +152,40 @@ void PackRows(const IndexedImage& image, const uint8_t* fileIndex, std::vector<u
   }
 }
 
+// The same rows where every index is below 16 and rows are whole words of 8
+// pixels, as every picture of the terminal's is: a word's four pairs of
+// indices are looked up as pairs, and a word as its left neighbour (the usual
+// case on a page) copies that one's bytes.
+template <int Depth>
+void PackWordRows(const IndexedImage& image, const uint8_t* fileIndex, std::vector<uint8_t>& rows) {
+  uint8_t pair[256];  // two indices a nibble each, the left one high
+  for (unsigned left = 0; left < 16; ++left)
+    for (unsigned right = 0; right < 16; ++right)
+      pair[left << 4 | right] = uint8_t(fileIndex[left] << Depth | fileIndex[right]);
+  const size_t words = size_t(image.width) / 8, rowBytes = words * Depth;
+  rows.resize((rowBytes + 1) * size_t(image.height));
+  uint8_t* out = rows.data();
+  const uint8_t* in = image.pixels.data();
+  for (int y = 0; y < image.height; ++y) {
+    *out++ = FilterNone;
+    uint64_t last = ~uint64_t{0};  // no word of indices below 16
+    uint8_t packed[Depth] = {};
+    for (size_t i = 0; i < words; ++i, in += 8, out += Depth) {
+      uint64_t word;
+      std::memcpy(&word, in, sizeof word);
+      if (word != last) {
+        last = word;
+        // Each even byte becomes its pixel and the next as one byte, left high.
+        const uint64_t pairs = word << 4 | word >> 8;
+        uint64_t bits = 0;
+        for (int k = 0; k < 4; ++k) bits = bits << 2 * Depth | pair[uint8_t(pairs >> 16 * k)];
+        for (int b = 0; b < Depth; ++b) packed[b] = uint8_t(bits >> 8 * (Depth - 1 - b));
+      }
+      std::memcpy(out, packed, Depth);
+    }
+  }
+}
+
 bool Drawable(int width, int height, size_t pixels) {
   return width > 0 && height > 0 && pixels == size_t(width) * size_t(height);
 }
@@ -155,11 +198,16 @@ bool WritePng(const std::string& path, const IndexedImage& image) {
     return false;
   // Only the colours used go in the file, at the fewest bits a pixel that
   // hold them (1, 2, 4 or 8): a page of few colours has less to compress.
+  // A word of 8 pixels as the one before it adds nothing.
   bool used[MapColours] = {};
   const uint8_t* pixel = image.pixels.data();
   const size_t count = image.pixels.size();
   size_t at = 0;
-  for (; at + 8 <= count; at += 8) {
+  for (uint64_t last = 0; at + 8 <= count; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, pixel + at, sizeof word);
+    if (word == last && at > 0) continue;
+    last = word;
     if (OneColour<8>(pixel + at)) {
       used[pixel[at]] = true;
     } else {
@@ -177,10 +225,11 @@ bool WritePng(const std::string& path, const IndexedImage& image) {
     }
   const int depth = palette.size() <= 2 ? 1 : palette.size() <= 4 ? 2 : palette.size() <= 16 ? 4 : 8;
   static std::vector<uint8_t> rows;
+  const bool words = image.width % 8 == 0 && std::none_of(used + 16, used + MapColours, [](bool u) { return u; });
   switch (depth) {
-    case 1: PackRows<1>(image, fileIndex, rows); break;
-    case 2: PackRows<2>(image, fileIndex, rows); break;
-    case 4: PackRows<4>(image, fileIndex, rows); break;
+    case 1: words ? PackWordRows<1>(image, fileIndex, rows) : PackRows<1>(image, fileIndex, rows); break;
+    case 2: words ? PackWordRows<2>(image, fileIndex, rows) : PackRows<2>(image, fileIndex, rows); break;
+    case 4: words ? PackWordRows<4>(image, fileIndex, rows) : PackRows<4>(image, fileIndex, rows); break;
     default: PackRows<8>(image, fileIndex, rows); break;
   }
   return WriteFile(path, image.width, image.height, uint8_t(depth), ColourTypePalette, palette, rows);

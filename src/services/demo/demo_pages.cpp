@@ -114,8 +114,8 @@ std::string Colours() {
   return w.Bytes();
 }
 
-// The picture of the mosaic page, one colour per pixel: 80 by 42 pixels,
-// each character cell holding 2 by 3 of them in two colours.
+// The picture of the mosaic page, one colour per block: 80 by 42 blocks,
+// each character cell holding 2 by 3 of them.
 VideotexColour Scene(int x, int y) {
   const double dx = (x - 64) * 0.8, dy = y - 9;
   if (dx * dx + dy * dy < 30) return ColourYellow;                          // sun
@@ -138,36 +138,31 @@ VideotexColour Scene(int x, int y) {
   return ColourBlue;                                                          // sky
 }
 
+// The scene at the points of its cells (a block 4 points wide, 3, 4 and 3
+// high down the cell), each Videotex colour at full strength.
+RgbPicture ScenePicture(int columns, int rows) {
+  RgbPicture p;
+  p.width = columns * CellPointsWide, p.height = rows * CellPointsHigh;
+  p.rgb.resize(size_t(p.width) * p.height * 3);
+  for (int y = 0; y < p.height; ++y) {
+    const int band = y % CellPointsHigh < 3 ? 0 : y % CellPointsHigh < 7 ? 1 : 2;
+    for (int x = 0; x < p.width; ++x) {
+      const VideotexColour c = Scene(x / 4, y / CellPointsHigh * 3 + band);
+      uint8_t* out = &p.rgb[(size_t(y) * p.width + x) * 3];
+      out[0] = c & 1 ? 255 : 0, out[1] = c & 2 ? 255 : 0, out[2] = c & 4 ? 255 : 0;
+    }
+  }
+  return p;
+}
+
 std::string Mosaics() {
   VideotexWriter w;
   Header(w, "Mosaïques");
-  constexpr int FirstRow = 6, Rows = 14;
-  for (int row = 0; row < Rows; ++row) {
-    w.At(FirstRow + row, 1).MosaicMode();
-    int shownFg = -1, shownBg = -1;
-    for (int column = 0; column < 40; ++column) {
-      VideotexColour pixels[6];
-      int count[8] = {};
-      for (int i = 0; i < 6; ++i) {
-        pixels[i] = Scene(2 * column + i % 2, 3 * row + i / 2);
-        ++count[pixels[i]];
-      }
-      // The commonest colour is the background, the next the foreground.
-      int bg = 0, fg = -1;
-      for (int c = 1; c < 8; ++c) bg = count[c] > count[bg] ? c : bg;
-      for (int c = 0; c < 8; ++c) {
-        if (c != bg && count[c] > 0 && (fg < 0 || count[c] > count[fg])) fg = c;
-      }
-      std::string pattern(6, '.');
-      for (int i = 0; i < 6; ++i) pattern[i] = pixels[i] == fg ? '#' : '.';
-      if (fg < 0) fg = shownFg < 0 ? bg : shownFg;
-      if (bg != shownBg) w.Background(static_cast<VideotexColour>(bg));
-      if (fg != shownFg) w.Colour(static_cast<VideotexColour>(fg));
-      shownBg = bg;
-      shownFg = fg;
-      w.Raw(std::string(1, Mosaic(pattern)));
-    }
-  }
+  PictureOptions options;
+  options.box = {6, 1, 14, 40};
+  options.fit = PictureFit::Crop;
+  options.dither = PictureDither::None;
+  w.Picture(ScenePicture(options.box.columns, options.box.rows), options);
   w.At(21, 2).Colour(ColourWhite).Text("Chaque case : 2 x 3 pavés, 2 couleurs.");
   Footer(w, true);
   return w.Bytes();

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/demo/videotex_writer.h"
 
+#include <memory>
+
+#include "picture/picture_cells.h"
+#include "picture/picture_stream.h"
+
 namespace {
 
 constexpr char Esc = 0x1B;
@@ -122,6 +127,13 @@ VideotexWriter& VideotexWriter::Raw(std::string_view bytes) {
 }
 
 VideotexWriter& VideotexWriter::ClearToEndOfRow() { return Raw("\x18"); }
+
+VideotexWriter& VideotexWriter::Picture(const RgbPicture& picture, const PictureOptions& options) {
+  const auto cells = std::make_unique<PictureCells>();
+  const auto plan = std::make_unique<PicturePlan>();
+  if (ChooseCells(picture, options, *cells, *plan)) bytes_ += EncodePicture(*plan);
+  return *this;
+}
 
 VideotexWriter& VideotexWriter::Key(std::string_view name) { return Inverse(true).Text(name).Inverse(false); }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "picture/picture.h"
+
 enum VideotexColour : uint8_t {
   ColourBlack, ColourRed, ColourGreen, ColourYellow, ColourBlue, ColourMagenta, ColourCyan, ColourWhite
 };
@@ -37,6 +39,10 @@ class VideotexWriter {
   VideotexWriter& Repeat(char c, int count);
   VideotexWriter& Raw(std::string_view bytes);
   VideotexWriter& ClearToEndOfRow();  // CAN
+  // A picture made into mosaics in its box, and redefinable characters where
+  // the options ask for them; nothing when the box is off the page or the
+  // picture empty. The text set is left as it was, the colours not.
+  VideotexWriter& Picture(const RgbPicture& picture, const PictureOptions& options);
 
   const std::string& Bytes() const { return bytes_; }
 

@@ -137,12 +137,14 @@ TEST_F(PrintScreen, PngOfManyColoursHoldsThemAll) {
 // Colour-mapped files hold only the colours used, at 1, 2, 4 or 8 bits a
 // pixel, rows that do not fill their last byte included; each reads back as
 // the picture it was. Runs of one colour, as on a page, fill whole bytes
-// and words or end inside them.
+// and words or end inside them; rows of whole words of 8 pixels, all below
+// index 16 (the terminal's pictures), are packed a word at a time.
 TEST_F(PrintScreen, ColourMappedPngOfEveryDepthReadsBackPixelForPixel) {
   struct Case {
     int width, used, run;
   } cases[] = {{1, 1, 1},   {7, 2, 1},  {9, 3, 1},  {5, 4, 1},   {13, 5, 1},   {3, 16, 1},  {11, 17, 1},
-               {33, 120, 1}, {17, 2, 8}, {40, 3, 5}, {19, 5, 4}, {24, 16, 2}, {64, 17, 9}, {50, 1, 50}};
+               {33, 120, 1}, {17, 2, 8}, {40, 3, 5}, {19, 5, 4}, {24, 16, 2}, {64, 17, 9}, {50, 1, 50},
+               {8, 1, 1},   {16, 2, 3}, {48, 4, 1}, {320, 8, 7}, {64, 6, 8}, {32, 2, 16}};
   for (const Case& c : cases) {
     IndexedImage written;
     written.width = c.width;

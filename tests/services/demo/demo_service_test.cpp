@@ -10,7 +10,11 @@
 #include "platform/host/lines/endpoints.h"
 #include "platform/host/lines/line_driver.h"
 #include "platform/host/lines/phonebook.h"
+#include "picture/picture_cells.h"
+#include "picture/picture_stream.h"
 #include "services/demo/demo_pages.h"
+#include "services/demo/videotex_writer.h"
+#include "support/picture_files.h"
 
 namespace {
 
@@ -180,3 +184,21 @@ TEST(DemoThroughTheMinitel, AnyNumberReachesTheDemonstration) {
 }
 
 }  // namespace
+
+// A service's page writer puts a picture in its page as the converter
+// writes it, and nothing for a box off the page.
+TEST(DemoPages, ThePageWriterPutsAPictureInItsBox) {
+  const RgbPicture picture = PhotoLike(160, 120);
+  PictureOptions options;
+  options.box = {3, 5, 10, 20};
+  options.drcs = true;
+  static PictureCells cells;
+  static PicturePlan plan;
+  ASSERT_TRUE(ChooseCells(picture, options, cells, plan));
+  VideotexWriter w;
+  w.ClearPage().At(1, 1).Text("Titre").Picture(picture, options);
+  EXPECT_EQ(w.Bytes(), "\x0C\x1F\x41\x41Titre" + EncodePicture(plan));
+  options.box = {20, 1, 10, 40};
+  VideotexWriter off;
+  EXPECT_TRUE(off.Picture(picture, options).Bytes().empty());
+}
