@@ -119,6 +119,23 @@ TEST_F(TextServiceScriptTest, KorvanesEnvoiRunsAShellCommand) {
   EXPECT_EQ(written.find_first_of("\x11\x13"), std::string::npos) << "no XON or XOFF for the pseudo-terminal";
 }
 
+// columns=80: Korvane is switched to its 80 columns before the shell's
+// first byte, and the shell is told so; é comes through the French set.
+TEST_F(TextServiceScriptTest, AnEightyColumnShellIsToldItsTerminal) {
+  WriteConfig(dir);
+  ProgramRun run = Run("{Enter}{Enter}{expect 20s $}echo $TERM; stty size; printf 'caf\\303\\251 %s\\n' fin{Enter}"
+                       "{expect 20s café fin}{dump wide.json}",
+                       {"--com2", "columns=80,shell:PS1='$ ' exec sh"});
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  const std::string screen = Screen("wide.json");
+  EXPECT_NE(screen.find("\nminitel1b-80\n24 80\ncafé fin\n"), std::string::npos) << screen;
+  const std::string received = Received();
+  const size_t switched = received.find("\x1B\x3A\x31\x7D");
+  ASSERT_NE(switched, std::string::npos);
+  EXPECT_EQ(received.find("$ ") , received.find("\x1B\x29\x52$ ", switched) + 3) << "the French set, then the prompt";
+  EXPECT_NE(received.find("caf\x0E{\x0F fin"), std::string::npos);
+}
+
 // The accented letters and signs on Korvane's page are the characters the
 // service sent, in the screen model's codes of the one G2 table.
 TEST_F(TextServiceScriptTest, TheAccentsShowOnThePage) {
