@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Full-screen programs through shell: under TERM=minitel1b at 40 x 24, as
-// Korvane shows them, against the same program and keys on a terminal that
-// libvterm keeps at the same size: the same text, row for row, with the
-// lines drawn as a Minitel draws them (+, its bar, |).
+// Full-screen programs through shell: under TERM=minitel1b at 40 x 24 (and
+// less under minitel1b-80 at 80 x 24), as Korvane shows them, against the
+// same program and keys on a terminal that libvterm keeps at the same size:
+// the same text, row for row, with the lines drawn as a Minitel draws them
+// (+, its bar, |).
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -20,20 +21,20 @@
 
 namespace {
 
-constexpr int Columns = 40, Rows = 24;
+constexpr int Rows = 24;
 
 // The program on a pseudo-terminal of the test's own, its screen kept by libvterm.
 class ReferenceTerminal {
  public:
-  explicit ReferenceTerminal(const std::string& command) {
-    winsize size{Rows, Columns, 0, 0};
+  explicit ReferenceTerminal(const std::string& command, int columns = 40) : columns_(columns) {
+    winsize size{Rows, static_cast<unsigned short>(columns), 0, 0};
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
       execle("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr),
              std::array<const char*, 4>{"TERM=xterm", "LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin", nullptr}.data());
       _exit(127);
     }
-    vt_ = vterm_new(Rows, Columns);
+    vt_ = vterm_new(Rows, columns);
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_reset(screen_, 1);
@@ -68,7 +69,7 @@ class ReferenceTerminal {
     std::string all;
     for (int row = 0; row < Rows; ++row) {
       std::string line;
-      for (int column = 0; column < Columns; ++column) {
+      for (int column = 0; column < columns_; ++column) {
         VTermScreenCell cell;
         vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
         char32_t c = cell.chars[0] ? cell.chars[0] : U' ';
@@ -82,6 +83,7 @@ class ReferenceTerminal {
   }
 
  private:
+  int columns_;
   int master_ = -1;
   pid_t pid_ = -1;
   VTerm* vt_ = nullptr;
@@ -96,19 +98,22 @@ class FullScreenTest : public LineScript {
     return "{expect 30s page " + name + "}";
   }
   // Korvane runs the command and the keys to the end: each page it was to show, it showed.
-  void ExpectKorvane(const std::string& command, const std::string& keys) {
+  void ExpectKorvane(const std::string& command, const std::string& keys, const std::string& settings = "") {
     WriteConfig(dir);
-    ProgramRun run = Run("{Enter}{Enter}" + keys, {"--com2", "shell:" + command});
+    ProgramRun run = Run("{Enter}{Enter}" + keys, {"--com2", settings + "shell:" + command});
     EXPECT_EQ(run.exitCode, 3) << run.err;
   }
 };
 
-TEST_F(FullScreenTest, LessPagesAndScrollsAsOnAVt100) {
+class FullScreenWidthTest : public FullScreenTest, public ::testing::WithParamInterface<int> {};
+
+// In 40 columns (minitel1b) and in the 80 of columns=80 (minitel1b-80).
+TEST_P(FullScreenWidthTest, LessPagesAndScrollsAsOnAVt100) {
   std::string text;
-  for (int n = 1; n <= 100; ++n) text += "ligne " + std::to_string(n) + "\n";
+  for (int n = 1; n <= 100; ++n) text += "ligne " + std::to_string(n) + " " + std::string(n % 25, '=') + "\n";
   WriteWholeFile(dir.file("lignes.txt"), text);
   const std::string command = "less " + dir.file("lignes.txt");
-  ReferenceTerminal reference(command);
+  ReferenceTerminal reference(command, GetParam());
   ASSERT_TRUE(reference.Shows("ligne 23")) << reference.Screen();
   const std::string first = Keep(reference, "first.txt");
   reference.Type(" ");
@@ -116,8 +121,11 @@ TEST_F(FullScreenTest, LessPagesAndScrollsAsOnAVt100) {
   const std::string paged = Keep(reference, "paged.txt");
   reference.Type("jj");
   ASSERT_TRUE(reference.Shows("ligne 48")) << reference.Screen();
-  ExpectKorvane(command, first + " " + paged + "jj" + Keep(reference, "scrolled.txt"));
+  ExpectKorvane(command, first + " " + paged + "jj" + Keep(reference, "scrolled.txt"),
+                GetParam() == 80 ? "columns=80," : "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, FullScreenWidthTest, ::testing::Values(40, 80));
 
 // Rows and characters deleted, and a page forward.
 TEST_F(FullScreenTest, VimDeletesAndScrollsAsOnAVt100) {
