@@ -24,6 +24,7 @@
 #include "platform/host/lines/trace.h"
 #include "platform/host/shipped_folder.h"
 #include "services/demo/demo_service.h"
+#include "textservice/text_service.h"
 #include "videotex/scroll_flag.h"
 
 namespace {
@@ -57,8 +58,10 @@ void KeepNotice(const std::string& message) {
 }
 
 // A stream endpoint (a device, a socket) whose peer went away has no
-// descriptor any more; the services of the program never go away so.
+// descriptor any more; the services of the program never go away so. A
+// text service's peer is the endpoint it stands before.
 bool PeerGone(LineEndpoint& endpoint) {
+  if (auto* text = dynamic_cast<TextServiceEndpoint*>(&endpoint)) return PeerGone(text->Inner());
   const auto* stream = dynamic_cast<StreamEndpoint*>(&endpoint);
   return stream && stream->ReadFd() < 0;
 }
@@ -371,6 +374,7 @@ int RunBridge(const BridgeOptions& options) {
   sigemptyset(&action.sa_mask);
   for (int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
   RegisterConnectionFlag(ScrollFlag);
+  RegisterTextService();
   RegisterDemoService();
   std::string phonebook = options.phonebook, error;
   if (phonebook.empty()) phonebook = std::filesystem::exists(ShippedPhonebook) ? ShippedPhonebook : ShippedFolderPhonebook();

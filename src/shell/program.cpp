@@ -37,6 +37,7 @@
 #include "shell/emulation_settings.h"
 #include "shell/program_state.h"
 #include "shell/startup_pages.h"
+#include "textservice/text_service.h"
 #include "ui/input_field.h"
 #include "ui/menu.h"
 #include "utilities/help_page.h"
@@ -242,6 +243,7 @@ int KorvaneMain(int argc, char** argv) {
   }
   RegisterConnectionFlag(ScrollFlag);
   RegisterConnectionFlag(Minitel1Flag);
+  RegisterTextService();
   // korvane check runs the program again for each script, with the system's own options.
   if (platformArgs.size() > 1 && std::strcmp(platformArgs[1], "check") == 0) {
     std::vector<std::string> systemOptions;

@@ -41,6 +41,16 @@ const char* const ExtendedKeyboardLines[] = {
     "de la page précédente.",
 };
 
+// The keys on a text service (a Unix program behind the Minitel).
+const char* const TextServiceLines[] = {
+    "",
+    "Service texte (réglage text) :",
+    "Return  Entrée   Bksp  efface",
+    "Ctrl U  efface la ligne, Ctrl C...",
+    "End F1   PgUp F2   Home F3",
+    "é è à ç... arrivent en UTF-8",
+};
+
 ShortString AltEntry(int letter) {
   return ShortString("ALT ") + static_cast<char>('A' + letter) + ' ' + static_cast<char>(AltGlyphs[letter]);
 }
@@ -57,6 +67,7 @@ void HelpPage() {
   DrawFrame(1, 1, 40, 24, 3);
   row = 2;
   for (const char* line : ExtendedKeyboardLines) WriteAt(Cp437(line), 2, row++, 0, 3);
+  for (const char* line : TextServiceLines) WriteAt(Cp437(line), 2, row++, 0, 3);
   WriteAt("Veuillez taper <ESC> svp...", 2, 23, 0, 3);
   WaitForAnyKey();
 }

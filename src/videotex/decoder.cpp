@@ -7,6 +7,7 @@
 #include "platform/dos/console.h"
 #include "videotex/csi_sequence.h"
 #include "videotex/drcs_shapes.h"
+#include "videotex/g2_set.h"
 #include "videotex/protocol.h"
 #include "videotex/screen_model.h"
 #include "videotex/teleinformatique.h"
@@ -92,36 +93,15 @@ void RedrawRedefinableCells() {
       if (Screen.cells[row][column].drcs) DrawCell(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
 }
 
-// The character codes of the SS2 (G2) set; 0 for a diacritic, which waits for its letter.
-struct Ss2Entry {
-  uint8_t byte, code;
-};
-constexpr Ss2Entry Ss2Table[] = {
-    {0x23, 0x9C}, {0x24, 0x24}, {0x26, 0x23}, {0x2C, 0x9F}, {0x2D, 0xAE}, {0x2E, 0x9E},
-    {0x2F, 0xAF}, {0x30, 0x9D}, {0x31, 0xA4}, {0x38, 0xA5}, {0x3C, 0xAC}, {0x3D, 0xAB},
-    {0x3E, 0xAD}, {0x6A, 0x92}, {0x7A, 0x91}, {0x41, 0},    {0x42, 0},    {0x43, 0},
-    {0x48, 0},    {0x4B, 0},
-};
-
-struct AccentEntry {
-  uint8_t diacritic, letter, code;
-};
-constexpr AccentEntry AccentTable[] = {
-    {0x41, 'a', 0x85}, {0x41, 'e', 0x8A}, {0x41, 'u', 0x97}, {0x42, 'e', 0x82}, {0x43, 'a', 0x83},
-    {0x43, 'e', 0x88}, {0x43, 'i', 0x8C}, {0x43, 'o', 0x93}, {0x43, 'u', 0x96}, {0x48, 'a', 0x84},
-    {0x48, 'e', 0x89}, {0x48, 'i', 0x8B}, {0x48, 'o', 0x94}, {0x48, 'u', 0x81}, {0x4B, 'c', 0x87},
-    {0x4B, 'C', 0x87},
-};
-
 // The code of a G2 byte: a character, 0 for a diacritic, NotInRepertoire otherwise.
 uint8_t Ss2Code(uint8_t b) {
-  for (const Ss2Entry& e : Ss2Table)
+  for (const G2Character& e : G2Characters)
     if (e.byte == b) return e.code;
   return NotInRepertoire;
 }
 
 uint8_t AccentedLetter(uint8_t diacritic, uint8_t letter) {
-  for (const AccentEntry& e : AccentTable)
+  for (const G2Accented& e : G2AccentedLetters)
     if (e.diacritic == diacritic && e.letter == letter) return e.code;
   return letter;
 }

@@ -124,7 +124,8 @@ TEST_F(BridgeTest, AWebSocketCallRelaysBothWaysUntilShiftConnexionFin) {
   EXPECT_TRUE(service.closedCleanly);
   const std::string log = bridge->Log();
   EXPECT_NE(log.find("call 3615001 (Echo WS, " + Ws(service.server) + "): "), std::string::npos) << log;
-  EXPECT_NE(log.find(" bytes to the Minitel, 10 from it, ended from the Minitel"), std::string::npos) << log;
+  // From it: the identification, the answer to lowercase, abc and ENVOI.
+  EXPECT_NE(log.find(" bytes to the Minitel, 14 from it, ended from the Minitel"), std::string::npos) << log;
   // The trace, complete once the bridge ends: both lines, both ways.
   EXPECT_EQ(bridge->Stop(), 0);
   const std::string trace = ReadWholeFile(dir.file("trace.txt"));
@@ -167,6 +168,83 @@ TEST_F(BridgeTest, ATelnetServiceThatHangsUpBringsTheMenuBack) {
 
 // Refused at once, or connected but never answering the WebSocket
 // handshake: a message on the Minitel within the connection timeout.
+// A text line: the Minitel is set up as a terminal when the call joins,
+// the service's UTF-8 reaches it as its own characters, its keys reach the
+// service as a Unix terminal's, its answers stay in the bridge, and when
+// the service ends the Minitel is set back and the menu comes back.
+TEST_F(BridgeTest, ATextLineSetsTheMinitelUpAndTheMenuSetsItBack) {
+  LoopbackServer server;
+  std::string typed;
+  std::thread service([&] {
+    const int fd = server.Accept();
+    if (fd < 0) return;
+    WriteAll(fd, "Bienvenue, été ─\r\n$ ");
+    typed = ReadUntil(fd, "\r", 10000);
+    WriteAll(fd, "\r\nAu revoir\r\n");
+    close(fd);
+  });
+  Start("3620 " + server.Endpoint() + " text  # Texte\n");
+  ASSERT_TRUE(minitel.WaitFor("1  Texte")) << minitel.ScreenText();
+  const size_t call = minitel.received.size();
+  minitel.Type("1" + Envoi);
+  const std::string setUp = "\x1B\x3B\x60\x58\x51\x1B\x3B\x69\x59\x41\x1B\x3A\x69\x45\x1B\x3A\x69\x43";
+  ASSERT_TRUE(minitel.WaitForBytes(setUp + "Bienvenue, \x19\x42" "et\x19\x42" "e \x60\r\n$ ", call)) << minitel.received.substr(call);
+  EXPECT_TRUE(minitel.scroll && minitel.lowercase && minitel.extendedKeyboard);
+  minitel.Type("ls" + Envoi);
+  ASSERT_TRUE(minitel.WaitFor("Au revoir")) << minitel.ScreenText();
+  service.join();
+  EXPECT_EQ(typed, "ls\r") << "ENVOI is Return; the Minitel's answers stayed in the bridge";
+  const size_t end = minitel.received.find("Au revoir", call);
+  const std::string setBack = "\x1B\x3B\x6A\x59\x41\x1B\x3B\x61\x58\x51\x1B\x3A\x6A\x45\x1B\x3A\x6A\x43";
+  ASSERT_TRUE(minitel.WaitForBytes(setBack + MinitelSetUp(), end)) << "set back, then the menu's own set-up";
+  ASSERT_TRUE(minitel.WaitFor("1  Texte")) << minitel.ScreenText();
+  EXPECT_TRUE(minitel.WaitFor("Le service a mis fin"));
+  EXPECT_FALSE(minitel.scroll || minitel.lowercase || minitel.extendedKeyboard);
+}
+
+// A shell line of the phonebook: the Minitel set up for it, ENVOI runs a
+// command, the shell's end ends the call and the menu comes back.
+TEST_F(BridgeTest, AShellLineIsATerminalOnTheMinitel) {
+  Start("3620 shell:sh\n");  // a command runs to the end of the line: no name
+  ASSERT_TRUE(minitel.WaitFor("1  shell:sh")) << minitel.ScreenText();
+  const size_t call = minitel.received.size();
+  minitel.Type("1" + Envoi);
+  ASSERT_TRUE(minitel.WaitForBytes("\x1B\x3A\x69\x43", call)) << minitel.received.substr(call);
+  minitel.Type("echo x$((6*8" + Correction + "7))" + Envoi);
+  ASSERT_TRUE(minitel.WaitFor("x42")) << minitel.ScreenText();
+  minitel.Type("exit" + Envoi);
+  ASSERT_TRUE(minitel.WaitFor("1  shell:sh")) << minitel.ScreenText();
+  EXPECT_FALSE(minitel.scroll || minitel.lowercase || minitel.extendedKeyboard);
+  EXPECT_TRUE(LogSays("ended by the service")) << bridge->Log();
+}
+
+// In 80 columns: the switch sent and its answer awaited before the text,
+// the 80-column keyboard's ENVOI, and Videotex back for the menu.
+TEST_F(BridgeTest, AnEightyColumnLineSwitchesTheMinitelAndBack) {
+  LoopbackServer server;
+  std::string typed;
+  std::thread service([&] {
+    const int fd = server.Accept();
+    if (fd < 0) return;
+    WriteAll(fd, "été\r\n");
+    typed = ReadUntil(fd, "\r", 10000);
+    close(fd);
+  });
+  Start("3621 " + server.Endpoint() + " columns=80  # Large\n");
+  ASSERT_TRUE(minitel.WaitFor("1  Large")) << minitel.ScreenText();
+  const size_t call = minitel.received.size();
+  minitel.Type("1" + Envoi);
+  ASSERT_TRUE(minitel.WaitForBytes("\x1B\x3A\x69\x43\x1B\x3A\x31\x7D\x1B\x29\x52\x0E{\x0Ft\x0E{\x0F\r\n", call))
+      << minitel.received.substr(call);
+  EXPECT_TRUE(minitel.eightyColumns);
+  minitel.Type("ls\x1BOM");
+  ASSERT_TRUE(minitel.WaitForBytes("\x1B\x5B\x3F\x7B", call)) << "Videotex back when the call ends";
+  service.join();
+  EXPECT_EQ(typed, "ls\r");
+  ASSERT_TRUE(minitel.WaitFor("1  Large")) << minitel.ScreenText();
+  EXPECT_FALSE(minitel.eightyColumns);
+}
+
 TEST_F(BridgeTest, AServiceThatCannotBeReachedGetsAMessage) {
   uint16_t closedPort = 0;
   {

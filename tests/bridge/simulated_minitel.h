@@ -4,7 +4,8 @@
 // parity in bit 7, what reaches its screen kept by the project's screen
 // model, keys typed, and the answers a Minitel 1B gives to the protocol
 // commands and queries (identification, status, reset, routing, scroll
-// mode, speed). The bridge opens a link to the pseudo-terminal, so that
+// mode, lowercase, the extended keyboard, speed, the switch to 80 columns
+// and back). The bridge opens a link to the pseudo-terminal, so that
 // the test can unplug it and plug another in under the same name.
 #pragma once
 #include <poll.h>
@@ -106,7 +107,7 @@ class SimulatedMinitel {
   std::string slave;
   std::string received;  // every byte, parity bit taken off
   int parityErrors = 0;
-  bool scroll = false;
+  bool scroll = false, lowercase = false, extendedKeyboard = false, eightyColumns = false;
   uint8_t speedCode = 0x64;  // 1200 bit/s both ways
 
  private:
@@ -131,6 +132,11 @@ class SimulatedMinitel {
     received += static_cast<char>(byte);
     DecodeByte(byte);
     Protocol(byte);
+    // The way back from the 80 columns (CSI ? {), the only command obeyed there.
+    if (eightyColumns && received.size() >= 4 && received.compare(received.size() - 4, 4, "\x1B\x5B\x3F\x7B") == 0) {
+      eightyColumns = false;
+      Send("\x13\x5E");
+    }
   }
 
   // The protocol commands (ESC 0x39, 0x3A, 0x3B and one to three bytes).
@@ -141,10 +147,12 @@ class SimulatedMinitel {
     if (command_.size() < 3 || command_.size() < static_cast<size_t>(command_[1] - 0x39 + 3)) return;
     const std::string c = command_;
     command_.clear();
-    const auto status = [this] { return std::string("\x1B\x3A\x73") + static_cast<char>(0x40 | (scroll ? 0x02 : 0)); };
+    const auto status = [this] {
+      return std::string("\x1B\x3A\x73") + static_cast<char>(0x40 | (lowercase ? 0x08 : 0) | (scroll ? 0x02 : 0));
+    };
     if (c == "\x1B\x39\x7B") return Send(Identification);
     if (c == "\x1B\x39\x7F") {
-      scroll = false;
+      scroll = lowercase = extendedKeyboard = eightyColumns = false;
       return Send("\x13\x5E");
     }
     if (c == "\x1B\x39\x72") return Send(status());
@@ -153,6 +161,18 @@ class SimulatedMinitel {
     if (c == "\x1B\x3A\x69\x43" || c == "\x1B\x3A\x6A\x43") {
       scroll = c[2] == 0x69;
       return Send(status());
+    }
+    if (c == "\x1B\x3A\x69\x45" || c == "\x1B\x3A\x6A\x45") {
+      lowercase = c[2] == 0x69;
+      return Send(status());
+    }
+    if (c == "\x1B\x3B\x69\x59\x41" || c == "\x1B\x3B\x6A\x59\x41") {
+      extendedKeyboard = c[2] == 0x69;
+      return Send(std::string("\x1B\x3B\x73\x59") + (extendedKeyboard ? '\x41' : '\x40'));
+    }
+    if (c == "\x1B\x3A\x31\x7D") {
+      eightyColumns = true;
+      return Send("\x1B\x5B\x3F\x7A");
     }
     if (c.compare(0, 3, "\x1B\x3A\x6B") == 0) {
       speedCode = static_cast<uint8_t>(c[3]);
