@@ -247,6 +247,30 @@ TEST_P(TerminalFrontEndTest, AStopGivesTheTerminalBackUntilTheProgramGoesOn) {
   EXPECT_EQ(ReadWholeFile(run.dir.file("stty.end")), ReadWholeFile(run.dir.file("stty.before")));
 }
 
+// A terminal pastes faster than the program reads: the BIOS buffer's 15
+// keys must not cut the line.
+TEST(TerminalFrontEnd, APastedLineReachesTheProgramWhole) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (tools/install-deps)";
+  TempDir dir{false};
+  Tmux tmux;
+  const std::string korvane = "exec env -u DISPLAY -u WAYLAND_DISPLAY " + ShellQuote(KORVANE_BINARY) +
+                              " --com2 " + ShellQuote("shell:cat > pasted.tmp");
+  ASSERT_TRUE(tmux.Start(80, 25, "cd " + ShellQuote(dir.path()) + " && " + korvane + "; exec sleep 600"));
+  tmux.WaitFor("Tapez ENTREE");
+  tmux.Keys("Enter");
+  tmux.WaitFor("Les touches principales");
+  tmux.Keys("Enter");
+  tmux.WaitFor("tapez [ESC] pour le menu");
+  const std::string line = "une ligne collee d'un coup, bien plus longue que quinze touches";
+  tmux.Text(line);
+  tmux.Keys("Enter");
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (ReadWholeFile(dir.file("pasted.tmp")).find('\n') == std::string::npos &&
+         std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(ReadWholeFile(dir.file("pasted.tmp")), line + "\n");
+}
+
 TEST(TerminalFrontEnd, WithoutATerminalItSaysSo) {
   TempDir dir;
   ProgramRun run = RunProgram(dir.path(), KORVANE_BINARY, {"--video", "terminal"}, 20);

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 
 #include "platform/bios/clock.h"
 #include "platform/bios/keyboard.h"
@@ -57,6 +58,9 @@ struct Terminal {
   bool hungUp = false;
   Clock::time_point partialSince{};  // a sequence begun and not ended (a lone Esc?)
   bool partial = false;
+  // Keys read from the terminal that the BIOS buffer (15 keys) had no room
+  // for yet: a pasted line reaches the program whole, as the window's does.
+  std::deque<BiosKey> waiting;
   Clock::time_point lastService{};
   unsigned pointsSinceService = 0;
   KeptOutput output[2] = {{STDOUT_FILENO, -1, -1}, {STDERR_FILENO, -1, -1}};
@@ -229,14 +233,25 @@ void HandleSignals() {
   }
 }
 
+// More than a terminal's paste would hold: past it, keys are dropped as the
+// BIOS drops them.
+constexpr size_t MaxWaitingKeys = 65536;
+
+void OfferWaitingKeys() {
+  while (!T.waiting.empty() && PushKey(T.waiting.front())) T.waiting.pop_front();
+}
+
 void PushKeys(const TermKeyKey& key) {
-  for (BiosKey bios : BiosKeysOfTermKey(key)) PushKey(bios);
+  for (BiosKey bios : BiosKeysOfTermKey(key))
+    if (T.waiting.size() < MaxWaitingKeys) T.waiting.push_back(bios);
+  OfferWaitingKeys();
 }
 
 // Everything the terminal has sent, decoded; a sequence cut short (a lone
 // Esc, most often) counts as its keys once it has waited long enough.
 void ReadKeys() {
   HandleSignals();
+  OfferWaitingKeys();
   if (!taken || T.hungUp) return;
   pollfd input = {STDIN_FILENO, POLLIN, 0};
   while (::poll(&input, 1, 0) > 0) {
