@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 // Copies data/NAME into the test directory.
 inline void CopyShipped(const TempDir& dir, const char* name) {
@@ -61,7 +62,7 @@ inline std::string Joined(const std::vector<std::string>& rows) {
 }
 
 // Reads fd until its bytes hold want, the peer closes, or timeoutMs passes.
-inline std::string ReadUntil(int fd, const std::string& want, int timeoutMs = 10000) {
+inline std::string ReadUntil(int fd, const std::string& want, int timeoutMs = WaitLimitMs) {
   std::string got;
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (got.find(want) == std::string::npos && std::chrono::steady_clock::now() < end) {

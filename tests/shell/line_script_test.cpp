@@ -18,6 +18,7 @@
 #include "shell/line_trace.h"
 #include "support/run_program.h"
 #include "support/test_certificates.h"
+#include "support/wait_until.h"
 #include "support/websocket_server.h"
 
 namespace {
@@ -451,7 +452,8 @@ TEST_F(LineScriptTest, AnUntrustedCertificateEndsTheCallWithAClearMessageAndNoBy
       << run.err;
   EXPECT_EQ(Received(), "");
   EXPECT_FALSE(served);
-  EXPECT_EQ(wss.RefusedHandshakes(), 1);
+  // The service's side of the handshake fails on its own thread, after the program has given up.
+  EXPECT_TRUE(WaitUntil([&] { return wss.RefusedHandshakes() == 1; })) << wss.RefusedHandshakes();
 }
 
 }  // namespace
