@@ -174,8 +174,7 @@ TEST_F(FaultScriptTest, APeerThatGoesAwayInTheMiddleOfAPageLeavesTheProgramRunni
        [&](std::unique_ptr<Korvane>& k) {
          k = std::make_unique<Korvane>(
              dir.path(), dir.path(),
-             Headless(".keys", {"--com2", "exec:timeout 60 sh -c 'until [ -e CAP.VDT ]; do sleep 0.01; done'; "
-                                          "cat half.vdt; kill -KILL $$"}));
+             Headless(".keys", {"--com2", "exec:" + OnceCaptureStarts("cat half.vdt; kill -KILL $$")}));
        }},
       {"a program on the pty that closes it",
        [&](std::unique_ptr<Korvane>& k) {
@@ -339,7 +338,8 @@ TEST_F(FaultScriptTest, AFullDiskEndsTheCaptureAndEachSaveSaysItFailed) {
   for (int page = 0; stream.size() < 6000; ++page) stream += LetteredPage();
   WriteWholeFile(outputs.file("stream.vdt"), stream);
   WriteWholeFile(dir.file(".keys"),
-                 PastStartup + StartCaptureAll + "{wait 8000}{dump " + outputs.file("full.json") + "}" +
+                 PastStartup + StartCaptureAll + Expect("row 0 Fermeture du fichier sauvegarde !") + "{dump " +
+                     outputs.file("full.json") + "}" +
                      SavingEverything(outputs.path(), false));
   CopyShipped(dir, "KORVANE.TCH");
   const std::string configBefore = Read("KORVANE.CFG"), keysBefore = Read("KORVANE.TCH");
@@ -368,7 +368,7 @@ TEST_F(FaultScriptTest, AFullDiskEndsTheCaptureAndEachSaveSaysItFailed) {
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 124);
   };
   Korvane korvane(dir.path(), outputs.path(),
-                  Headless(".keys", {"--com2", "exec:sleep 1; cat " + outputs.file("stream.vdt") + "; exec sleep 60"}),
+                  Headless(".keys", {"--com2", "exec:" + OnceCaptureStarts("cat " + outputs.file("stream.vdt") + "; exec sleep 60")}),
                   smallDisk);
   const int exitCode = korvane.Wait();
   // Without one, a limit on file sizes stands for it in the tests of capture.
@@ -401,7 +401,8 @@ TEST_F(FaultScriptTest, SignalsDuringCaptureSendingAndEditingEndTheProgramItsOwn
     std::function<bool()> underWay;
     std::function<void()> check;
   } activities[] = {
-      {"capture-all", PastStartup + StartCaptureAll + "{wait 600000}", "exec:sleep 1; cat stream.vdt; exec sleep 60",
+      {"capture-all", PastStartup + StartCaptureAll + "{wait 600000}",
+       "exec:" + OnceCaptureStarts("cat stream.vdt; exec sleep 60"),
        [&] { return FileSize(dir.file("CAP.VDT")) >= 3000; },
        [&] {
          const std::string captured = Read("CAP.VDT");

@@ -76,6 +76,13 @@ inline std::string ReadUntil(int fd, const std::string& want, int timeoutMs = Wa
   return got;
 }
 
+// A service's shell command that starts once capture-all has made its file,
+// so that the capture holds all it sends (the command must end by itself).
+inline std::string OnceCaptureStarts(const std::string& command) {
+  return "timeout " + std::to_string(WaitLimitMs / 1000) + " sh -c 'until [ -e CAP.VDT ]; do sleep 0.01; done'; " +
+         command;
+}
+
 inline bool WriteAll(int fd, const std::string& bytes) {
   for (size_t done = 0; done < bytes.size();) {
     const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
