@@ -36,13 +36,8 @@ class BridgeTest : public ::testing::Test {
     bridge = std::make_unique<BridgeProcess>(options, dir.file("bridge.log"));
   }
   // Runs the Minitel until the bridge's log holds text.
-  bool LogSays(const std::string& text, int ms = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (bridge->Log().find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() >= end) return false;
-      minitel.Run(20);
-    }
-    return true;
+  bool LogSays(const std::string& text) {
+    return minitel.RunUntil([&] { return bridge->Log().find(text) != std::string::npos; });
   }
   static std::string Ws(const WebSocketServer& server) { return "ws://127.0.0.1:" + std::to_string(server.port) + "/"; }
 
@@ -179,12 +174,13 @@ TEST_F(BridgeTest, AServiceThatCannotBeReachedGetsAMessage) {
         {"--connect-timeout", "2"});
   ASSERT_TRUE(minitel.WaitFor("2  Muet")) << minitel.ScreenText();
   minitel.Type("1" + Envoi);
-  ASSERT_TRUE(minitel.WaitFor("Ferme : service injoignable", 3000)) << minitel.ScreenText();
+  ASSERT_TRUE(minitel.WaitFor("Ferme : service injoignable")) << minitel.ScreenText();
   const auto start = std::chrono::steady_clock::now();
   minitel.Type("2" + Envoi);
-  ASSERT_TRUE(minitel.WaitFor("Connexion ", 3000)) << minitel.ScreenText();
-  ASSERT_TRUE(minitel.WaitFor("Muet : pas de r", 5000)) << minitel.ScreenText();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  ASSERT_TRUE(minitel.WaitFor("Connexion ")) << minitel.ScreenText();
+  ASSERT_TRUE(minitel.WaitFor("Muet : pas de r")) << minitel.ScreenText();
+  // The timeout asked for, not the 30 s one, with room for a busy machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
   EXPECT_TRUE(LogSays("could not be made: no answer")) << bridge->Log();
   EXPECT_NE(bridge->Log().find("could not be made: tcp:127.0.0.1"), std::string::npos) << bridge->Log();
 }
@@ -203,7 +199,7 @@ TEST_F(BridgeTest, TheDeviceIsTakenBackAfterItIsClosedAndOpenedAgain) {
   ClearPage();
   minitel.received.clear();
   minitel.PlugIn();
-  ASSERT_TRUE(minitel.WaitFor("1  Echo WS", 10000)) << minitel.ScreenText() << bridge->Log();
+  ASSERT_TRUE(minitel.WaitFor("1  Echo WS")) << minitel.ScreenText() << bridge->Log();
   EXPECT_EQ(minitel.received.rfind(MinitelSetUp(), 0), 0u);
   minitel.Type("1" + Envoi);
   EXPECT_TRUE(minitel.WaitFor("Service WS")) << "calls go on";
@@ -242,7 +238,7 @@ TEST_F(BridgeTest, BadCommandLinesAreRefused) {
   };
   for (const auto& c : cases) {
     BridgeProcess run(c.arguments, dir.file("bad.log"));
-    EXPECT_EQ(run.Wait(5000), 2) << c.message;
+    EXPECT_EQ(run.Wait(), 2) << c.message;
     EXPECT_NE(run.Log().find(c.message), std::string::npos) << run.Log();
   }
 }

@@ -11,6 +11,7 @@
 #include "bridge/bridge_process.h"
 #include "shell/line_peers.h"
 #include "support/run_program.h"
+#include "support/wait_until.h"
 #include "support/websocket_server.h"
 
 namespace {
@@ -64,11 +65,11 @@ TEST(KorvaneTerminalTest, KorvaneOnAPseudoTerminalBrowsesAServiceThroughTheBridg
   WriteConfig(dir);
   // Past the start-up pages, REPETITION (PgUp) has the menu drawn again;
   // ENVOI is Enter, SUITE Down, CONNEXION/FIN Right with the shipped keys.
-  const std::string keys =
-      "{Enter}{Enter}{PgUp}{wait 9000}{dump menu.json}"
-      "1{Enter}{wait 4000}{dump first.json}{Down}{wait 3000}{dump second.json}"
-      "{Right}{wait 7000}{dump ended.json}"
-      "2{Enter}{wait 9000}{dump closed.json}";
+  // Each page is waited for before the next key.
+  const std::string keys = "{Enter}{Enter}{PgUp}" + Expect("2  Bref WS") + "{dump menu.json}1{Enter}" +
+                           Expect("Page un du service") + "{dump first.json}{Down}" + Expect("Page deux du service") +
+                           "{dump second.json}{Right}" + Expect("Appel termin") + Expect("2  Bref WS") +
+                           "{dump ended.json}2{Enter}" + Expect("Le service a mis fin") + "{dump closed.json}";
   const ProgramRun run = RunKorvane(dir.path(), keys, {"--com2", "serial:" + cable.terminalSide.slave + ",parity=soft"});
   EXPECT_EQ(run.exitCode, 3) << run.err;
   EXPECT_EQ(bridge.Stop(), 0);
