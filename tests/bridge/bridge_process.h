@@ -51,8 +51,9 @@ class BridgeProcess {
   // Waits for the program to end by itself; its exit code, or -1 when it
   // is still running after the limit.
   int Wait() {
+    if (pid_ < 0) return exitCode_;
     int status = 0;
-    if (pid_ < 0 || !WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) return pid_ < 0 ? exitCode_ : -1;
+    if (!WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) return -1;
     pid_ = -1;
     exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return exitCode_;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "bridge/bridge_pages.h"
@@ -81,17 +83,25 @@ TEST_F(BridgeTest, TheMenuNumbersThePhonebookServicesAndLeafsThrough) {
 }
 
 // A WebSocket service that shows a page, asks who the terminal is, answers
-// what is typed, and reports what it received.
+// what is typed, and reports what it received once the call has ended (on
+// its own thread, after the bridge has let go).
 struct EchoService {
   std::string received;
   bool closedCleanly = false;
+  std::atomic<bool> ended{false};
   WebSocketServer server{[this](WebSocketPeer& peer) {
     peer.Send("\x0C" "Service WS\x1B\x39\x7B" "\x1B\x3A\x6B\x76" "\x1B\x3A\x69\x45", true);
+    // The bridge sends what came as it came: a key's two bytes may be two frames.
+    size_t unanswered = 0;
     while (auto message = peer.Read()) {
       received += message->bytes;
-      if (message->bytes.find(Envoi) != std::string::npos) peer.Send("\r\nRecu", true);
+      const size_t envoi = received.find(Envoi, unanswered);
+      if (envoi == std::string::npos) continue;
+      unanswered = envoi + Envoi.size();
+      peer.Send("\r\nRecu", true);
     }
     closedCleanly = peer.closedCleanly;
+    ended = true;
   }};
 };
 
@@ -113,6 +123,7 @@ TEST_F(BridgeTest, AWebSocketCallRelaysBothWaysUntilShiftConnexionFin) {
   ASSERT_TRUE(minitel.WaitFor("Appel termin")) << minitel.ScreenText();
   EXPECT_TRUE(minitel.WaitFor("1  Echo WS"));
   ASSERT_TRUE(LogSays("ended from the Minitel")) << bridge->Log();
+  ASSERT_TRUE(WaitUntil([&] { return service.ended.load(); }));
   EXPECT_NE(service.received.find(Identification), std::string::npos) << "the Minitel's answer reached the service";
   EXPECT_NE(service.received.find("abc" + Envoi), std::string::npos) << service.received;
   EXPECT_EQ(service.received.find(ConnexionFin), std::string::npos) << "the key that ends the call is the bridge's";

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "bridge/bridge_process.h"
@@ -47,8 +48,13 @@ TEST(KorvaneTerminalTest, KorvaneOnAPseudoTerminalBrowsesAServiceThroughTheBridg
   // Two pages, SUITE from the first to the second.
   WebSocketServer pages([](WebSocketPeer& peer) {
     peer.Send("\x0C" "Page un du service", true);
+    // A key's two bytes may come in two frames.
+    std::string typed;
     while (auto message = peer.Read())
-      if (message->bytes.find("\x13\x48") != std::string::npos) peer.Send("\x0C" "Page deux du service", true);
+      if ((typed += message->bytes).find("\x13\x48") != std::string::npos) {
+        peer.Send("\x0C" "Page deux du service", true);
+        typed.clear();
+      }
   });
   // One page, then it hangs up.
   WebSocketServer brief([](WebSocketPeer& peer) {

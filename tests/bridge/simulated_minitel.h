@@ -10,7 +10,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -64,11 +63,6 @@ class SimulatedMinitel {
   // The cable pulled out: the bridge's side of the pseudo-terminal hangs up.
   void Unplug() { pty_.reset(); }
 
-  // Reads and shows what arrives for up to ms.
-  void Run(int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) Take(10);
-  }
   // Runs until the screen shows text; whether it did within the limit.
   bool WaitFor(const std::string& text) {
     return RunUntil([&] { return ScreenText().find(text) != std::string::npos; });

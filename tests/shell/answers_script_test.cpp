@@ -142,7 +142,8 @@ TEST_F(AnswersTest, AServiceOnTheCommandLineGetsEachAnswerAndShowsItsPage) {
     ReadUntil(fd, "until the program ends");
     close(fd);
   });
-  ProgramRun run = Run(PastStartup + "!" + Expect("Page du service") + "{dump call.json}", {"--com2", server.Endpoint()});
+  ProgramRun run =
+      Run(PastStartup + "!" + Expect("Page du service") + "{dump call.json}", {"--com2", server.Endpoint()});
   service.join();
   ASSERT_EQ(run.exitCode, 3) << run.err;
   EXPECT_EQ(Rows("call.json").at(5).substr(0, 15), "Page du service");

@@ -142,7 +142,8 @@ TEST_F(FaultScriptTest, APeerThatGoesAwayInTheMiddleOfAPageLeavesTheProgramRunni
   const std::string half = HalfPage();
   ASSERT_GT(half.size(), 200u);
   WriteWholeFile(dir.file("half.vdt"), half);
-  const std::string keys = PastStartup + StartCaptureAll + Expect("page half.txt") + "{dump after.json}abc{Enter}{Esc}P";
+  const std::string keys =
+      PastStartup + StartCaptureAll + Expect("page half.txt") + "{dump after.json}abc{Enter}{Esc}P";
   WriteWholeFile(dir.file(".keys"), keys);
   auto captureStarted = [&] { return std::filesystem::exists(dir.file("CAP.VDT")); };
   auto captured = [&] { return FileSize(dir.file("CAP.VDT")) >= half.size(); };
@@ -368,7 +369,8 @@ TEST_F(FaultScriptTest, AFullDiskEndsTheCaptureAndEachSaveSaysItFailed) {
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 124);
   };
   Korvane korvane(dir.path(), outputs.path(),
-                  Headless(".keys", {"--com2", "exec:" + OnceCaptureStarts("cat " + outputs.file("stream.vdt") + "; exec sleep 60")}),
+                  Headless(".keys",
+                           {"--com2", "exec:" + OnceCaptureStarts("cat " + outputs.file("stream.vdt") + "; exec sleep 60")}),
                   smallDisk);
   const int exitCode = korvane.Wait();
   // Without one, a limit on file sizes stands for it in the tests of capture.

@@ -13,13 +13,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/read_until.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 
@@ -59,21 +59,6 @@ inline std::string Joined(const std::vector<std::string>& rows) {
   std::string all;
   for (const std::string& row : rows) all += row + "\n";
   return all;
-}
-
-// Reads fd until its bytes hold want, the peer closes, or timeoutMs passes.
-inline std::string ReadUntil(int fd, const std::string& want, int timeoutMs = WaitLimitMs) {
-  std::string got;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (got.find(want) == std::string::npos && std::chrono::steady_clock::now() < end) {
-    pollfd poller{fd, POLLIN, 0};
-    if (poll(&poller, 1, 50) != 1) continue;
-    char buffer[4096];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    got.append(buffer, static_cast<size_t>(n));
-  }
-  return got;
 }
 
 // A service's shell command that starts once capture-all has made its file,

@@ -17,26 +17,10 @@
 
 #include "line_driver.h"
 #include "platform/host/lines/endpoints.h"
+#include "support/read_until.h"
 #include "support/wait_until.h"
 
 namespace {
-
-// What the peer sent, once it holds want, the peer has closed or the limit
-// has passed.
-std::string ReadUntil(int fd, const std::string& want) {
-  std::string got;
-  WaitUntil([&] {
-    pollfd poller{fd, POLLIN, 0};
-    char buffer[256];
-    while (poll(&poller, 1, 0) == 1) {
-      const ssize_t n = read(fd, buffer, sizeof buffer);
-      if (n <= 0) return true;
-      got.append(buffer, static_cast<size_t>(n));
-    }
-    return got.find(want) != std::string::npos;
-  });
-  return got;
-}
 
 std::unique_ptr<LineEndpoint> Open(const std::string& text) {
   std::string error;
@@ -205,7 +189,8 @@ TEST(SerialEndpoint, SoftwareParityOnAnEightBitLine) {
       line.WaitMs(5);
       pollfd poller{pair.master, POLLIN, 0};
       char chunk[64];
-      if (poll(&poller, 1, 0) == 1) got.append(chunk, static_cast<size_t>(std::max<ssize_t>(0, read(pair.master, chunk, sizeof chunk))));
+      if (poll(&poller, 1, 0) == 1)
+        got.append(chunk, static_cast<size_t>(std::max<ssize_t>(0, read(pair.master, chunk, sizeof chunk))));
       return got.size() >= size;
     });
     return got;
