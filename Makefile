@@ -35,13 +35,15 @@ run: build
 # Tests that drive a real window or terminal in real time run one at a time,
 # after the others, so that a busy machine does not disturb their timing.
 SERIAL_TESTS ?= WindowMouseTest|WindowDisplayTest|TerminalFrontEndTest
+# Seconds a test may run: one that hangs fails in minutes.
+TEST_TIMEOUT ?= 300
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -E '$(SERIAL_TESTS)'
+	cd $(BUILD) && ctest --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS) -E '$(SERIAL_TESTS)'
 	@# ctest names the skipped tests but shows none of their output: why, once a reason.
 	@awk '/: Skipped$$/ { getline reason; n[reason]++ } END { for (r in n) printf "Skipped, %d tests: %s\n", n[r], r }' \
 	  $(BUILD)/Testing/Temporary/LastTest.log
-	cd $(BUILD) && ctest --output-on-failure -R '$(SERIAL_TESTS)'
+	cd $(BUILD) && ctest --output-on-failure --timeout $(TEST_TIMEOUT) -R '$(SERIAL_TESTS)'
 	@if [ "$(FUZZ_SECONDS)" != 0 ]; then $(MAKE) --no-print-directory fuzzers && \
 	  fuzz/run $(BUILD)-fuzz $(FUZZ_SECONDS); fi
 

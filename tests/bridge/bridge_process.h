@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // korvane-bridge run by a test: started with its arguments, its standard
 // error kept in a file, stopped with SIGTERM (and killed if it does not
-// end within a few seconds).
+// end within the limit of a wait).
 #pragma once
 #include <fcntl.h>
 #include <signal.h>
@@ -9,12 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 extern char** environ;
 
@@ -41,44 +40,28 @@ class BridgeProcess {
   int Stop() {
     if (pid_ < 0) return exitCode_;
     kill(pid_, SIGTERM);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > end) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (Wait() < 0 && pid_ >= 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+      exitCode_ = -1;
     }
+    return exitCode_;
+  }
+  // Waits for the program to end by itself; its exit code, or -1 when it
+  // is still running after the limit.
+  int Wait() {
+    if (pid_ < 0) return exitCode_;
+    int status = 0;
+    if (!WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) return -1;
     pid_ = -1;
     exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return exitCode_;
   }
-  // Waits for the program to end by itself, up to ms; its exit code, or
-  // -1 when it is still running.
-  int Wait(int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    int status = 0;
-    while (pid_ >= 0 && std::chrono::steady_clock::now() < end) {
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return exitCode_;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return pid_ < 0 ? exitCode_ : -1;
-  }
   std::string Log() const { return ReadWholeFile(log_); }
-  // Waits until the log holds text, up to ms.
-  bool WaitForLog(const std::string& text, int ms = 10000) const {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (Log().find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() >= end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+  // Waits until the log holds text.
+  bool WaitForLog(const std::string& text) const {
+    return WaitUntil([&] { return Log().find(text) != std::string::npos; });
   }
 
  private:

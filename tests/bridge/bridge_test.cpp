@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "bridge/bridge_pages.h"
@@ -36,13 +38,8 @@ class BridgeTest : public ::testing::Test {
     bridge = std::make_unique<BridgeProcess>(options, dir.file("bridge.log"));
   }
   // Runs the Minitel until the bridge's log holds text.
-  bool LogSays(const std::string& text, int ms = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (bridge->Log().find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() >= end) return false;
-      minitel.Run(20);
-    }
-    return true;
+  bool LogSays(const std::string& text) {
+    return minitel.RunUntil([&] { return bridge->Log().find(text) != std::string::npos; });
   }
   static std::string Ws(const WebSocketServer& server) { return "ws://127.0.0.1:" + std::to_string(server.port) + "/"; }
 
@@ -86,17 +83,25 @@ TEST_F(BridgeTest, TheMenuNumbersThePhonebookServicesAndLeafsThrough) {
 }
 
 // A WebSocket service that shows a page, asks who the terminal is, answers
-// what is typed, and reports what it received.
+// what is typed, and reports what it received once the call has ended (on
+// its own thread, after the bridge has let go).
 struct EchoService {
   std::string received;
   bool closedCleanly = false;
+  std::atomic<bool> ended{false};
   WebSocketServer server{[this](WebSocketPeer& peer) {
     peer.Send("\x0C" "Service WS\x1B\x39\x7B" "\x1B\x3A\x6B\x76" "\x1B\x3A\x69\x45", true);
+    // The bridge sends what came as it came: a key's two bytes may be two frames.
+    size_t unanswered = 0;
     while (auto message = peer.Read()) {
       received += message->bytes;
-      if (message->bytes.find(Envoi) != std::string::npos) peer.Send("\r\nRecu", true);
+      const size_t envoi = received.find(Envoi, unanswered);
+      if (envoi == std::string::npos) continue;
+      unanswered = envoi + Envoi.size();
+      peer.Send("\r\nRecu", true);
     }
     closedCleanly = peer.closedCleanly;
+    ended = true;
   }};
 };
 
@@ -118,6 +123,7 @@ TEST_F(BridgeTest, AWebSocketCallRelaysBothWaysUntilShiftConnexionFin) {
   ASSERT_TRUE(minitel.WaitFor("Appel termin")) << minitel.ScreenText();
   EXPECT_TRUE(minitel.WaitFor("1  Echo WS"));
   ASSERT_TRUE(LogSays("ended from the Minitel")) << bridge->Log();
+  ASSERT_TRUE(WaitUntil([&] { return service.ended.load(); }));
   EXPECT_NE(service.received.find(Identification), std::string::npos) << "the Minitel's answer reached the service";
   EXPECT_NE(service.received.find("abc" + Envoi), std::string::npos) << service.received;
   EXPECT_EQ(service.received.find(ConnexionFin), std::string::npos) << "the key that ends the call is the bridge's";
@@ -257,12 +263,13 @@ TEST_F(BridgeTest, AServiceThatCannotBeReachedGetsAMessage) {
         {"--connect-timeout", "2"});
   ASSERT_TRUE(minitel.WaitFor("2  Muet")) << minitel.ScreenText();
   minitel.Type("1" + Envoi);
-  ASSERT_TRUE(minitel.WaitFor("Ferme : service injoignable", 3000)) << minitel.ScreenText();
+  ASSERT_TRUE(minitel.WaitFor("Ferme : service injoignable")) << minitel.ScreenText();
   const auto start = std::chrono::steady_clock::now();
   minitel.Type("2" + Envoi);
-  ASSERT_TRUE(minitel.WaitFor("Connexion ", 3000)) << minitel.ScreenText();
-  ASSERT_TRUE(minitel.WaitFor("Muet : pas de r", 5000)) << minitel.ScreenText();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  ASSERT_TRUE(minitel.WaitFor("Connexion ")) << minitel.ScreenText();
+  ASSERT_TRUE(minitel.WaitFor("Muet : pas de r")) << minitel.ScreenText();
+  // The timeout asked for, not the 30 s one, with room for a busy machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
   EXPECT_TRUE(LogSays("could not be made: no answer")) << bridge->Log();
   EXPECT_NE(bridge->Log().find("could not be made: tcp:127.0.0.1"), std::string::npos) << bridge->Log();
 }
@@ -281,7 +288,7 @@ TEST_F(BridgeTest, TheDeviceIsTakenBackAfterItIsClosedAndOpenedAgain) {
   ClearPage();
   minitel.received.clear();
   minitel.PlugIn();
-  ASSERT_TRUE(minitel.WaitFor("1  Echo WS", 10000)) << minitel.ScreenText() << bridge->Log();
+  ASSERT_TRUE(minitel.WaitFor("1  Echo WS")) << minitel.ScreenText() << bridge->Log();
   EXPECT_EQ(minitel.received.rfind(MinitelSetUp(), 0), 0u);
   minitel.Type("1" + Envoi);
   EXPECT_TRUE(minitel.WaitFor("Service WS")) << "calls go on";
@@ -320,7 +327,7 @@ TEST_F(BridgeTest, BadCommandLinesAreRefused) {
   };
   for (const auto& c : cases) {
     BridgeProcess run(c.arguments, dir.file("bad.log"));
-    EXPECT_EQ(run.Wait(5000), 2) << c.message;
+    EXPECT_EQ(run.Wait(), 2) << c.message;
     EXPECT_NE(run.Log().find(c.message), std::string::npos) << run.Log();
   }
 }

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "bridge/bridge_process.h"
 #include "shell/line_peers.h"
 #include "support/run_program.h"
+#include "support/wait_until.h"
 #include "support/websocket_server.h"
 
 namespace {
@@ -46,8 +48,13 @@ TEST(KorvaneTerminalTest, KorvaneOnAPseudoTerminalBrowsesAServiceThroughTheBridg
   // Two pages, SUITE from the first to the second.
   WebSocketServer pages([](WebSocketPeer& peer) {
     peer.Send("\x0C" "Page un du service", true);
+    // A key's two bytes may come in two frames.
+    std::string typed;
     while (auto message = peer.Read())
-      if (message->bytes.find("\x13\x48") != std::string::npos) peer.Send("\x0C" "Page deux du service", true);
+      if ((typed += message->bytes).find("\x13\x48") != std::string::npos) {
+        peer.Send("\x0C" "Page deux du service", true);
+        typed.clear();
+      }
   });
   // One page, then it hangs up.
   WebSocketServer brief([](WebSocketPeer& peer) {
@@ -64,11 +71,11 @@ TEST(KorvaneTerminalTest, KorvaneOnAPseudoTerminalBrowsesAServiceThroughTheBridg
   WriteConfig(dir);
   // Past the start-up pages, REPETITION (PgUp) has the menu drawn again;
   // ENVOI is Enter, SUITE Down, CONNEXION/FIN Right with the shipped keys.
-  const std::string keys =
-      "{Enter}{Enter}{PgUp}{wait 9000}{dump menu.json}"
-      "1{Enter}{wait 4000}{dump first.json}{Down}{wait 3000}{dump second.json}"
-      "{Right}{wait 7000}{dump ended.json}"
-      "2{Enter}{wait 9000}{dump closed.json}";
+  // Each page is waited for before the next key.
+  const std::string keys = "{Enter}{Enter}{PgUp}" + Expect("2  Bref WS") + "{dump menu.json}1{Enter}" +
+                           Expect("Page un du service") + "{dump first.json}{Down}" + Expect("Page deux du service") +
+                           "{dump second.json}{Right}" + Expect("Appel termin") + Expect("2  Bref WS") +
+                           "{dump ended.json}2{Enter}" + Expect("Le service a mis fin") + "{dump closed.json}";
   const ProgramRun run = RunKorvane(dir.path(), keys, {"--com2", "serial:" + cable.terminalSide.slave + ",parity=soft"});
   EXPECT_EQ(run.exitCode, 3) << run.err;
   EXPECT_EQ(bridge.Stop(), 0);

@@ -11,8 +11,8 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,6 +21,7 @@
 #include "platform/video/video.h"
 #include "shell/config.h"
 #include "shell/line_peers.h"
+#include "support/wait_until.h"
 #include "videotex/decoder.h"
 #include "videotex/screen_model.h"
 
@@ -63,28 +64,23 @@ class SimulatedMinitel {
   // The cable pulled out: the bridge's side of the pseudo-terminal hangs up.
   void Unplug() { pty_.reset(); }
 
-  // Reads and shows what arrives for up to ms.
-  void Run(int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) Take(10);
-  }
-  // Runs until the screen shows text, for up to ms; whether it did.
-  bool WaitFor(const std::string& text, int ms = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (ScreenText().find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() >= end) return false;
-      Take(20);
-    }
-    return true;
+  // Runs until the screen shows text; whether it did within the limit.
+  bool WaitFor(const std::string& text) {
+    return RunUntil([&] { return ScreenText().find(text) != std::string::npos; });
   }
   // Runs until the bytes received since mark hold bytes.
-  bool WaitForBytes(const std::string& bytes, size_t mark = 0, int ms = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (received.find(bytes, mark) == std::string::npos) {
-      if (std::chrono::steady_clock::now() >= end) return false;
-      Take(20);
-    }
-    return true;
+  bool WaitForBytes(const std::string& bytes, size_t mark = 0) {
+    return RunUntil([&] { return received.find(bytes, mark) != std::string::npos; });
+  }
+  // Runs until done holds; whether it did within the limit.
+  bool RunUntil(const std::function<bool()>& done) {
+    return WaitUntil(
+        [&] {
+          if (done()) return true;
+          Take(20);
+          return done();
+        },
+        WaitLimitMs, 0);
   }
 
   // Keys pressed: their codes go out with even parity.

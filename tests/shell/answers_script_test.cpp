@@ -15,6 +15,7 @@
 #include "shell/line_script.h"
 #include "shell/line_trace.h"
 #include "support/run_program.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -51,21 +52,21 @@ class AnswersTest : public LineScript {
 
   // Dials 3615, which the phonebook gives to the service on server; the
   // service runs serve on its side of the connection. Returns the page as
-  // the program showed it.
+  // the program showed it once it shows shown.
   std::string Call(const LoopbackServer& server, const std::function<void(int)>& serve,
                    const std::string& setting = "", std::vector<std::string> options = {},
-                   const std::string& keysAfter = "") {
+                   const std::string& keysAfter = "", const std::string& shown = "Page du service") {
     WriteWholeFile(dir.file("numbers.txt"), "3615 " + server.Endpoint() + " " + setting + "\n");
     std::thread service([&] {
       const int fd = server.Accept();
       if (fd < 0) return;
       serve(fd);
-      ReadUntil(fd, "until the program ends", 3000);
+      ReadUntil(fd, "until the program ends");
       close(fd);
     });
     options.insert(options.end(), {"--phonebook", "numbers.txt"});
     ProgramRun run =
-        Run(PastStartup + "{Esc}G3615{Enter}{wait 12000}{dump call.json}" + keysAfter + "{wait 500}", options);
+        Run(PastStartup + "{Esc}G3615{Enter}" + Expect(shown) + "{dump call.json}" + keysAfter + "{wait 500}", options);
     service.join();
     EXPECT_EQ(run.exitCode, 3) << run.err;
     const std::vector<std::string> rows = Rows("call.json");
@@ -97,11 +98,15 @@ class AnswersTest : public LineScript {
   }
 };
 
+// How long a service waits for an answer before it takes it for one that
+// will not come: the program answers as soon as it has read the query.
+constexpr int MissingAnswerMs = 10000;
+
 // Asks, waits for the answer, and so on; gives up at the first one missing.
 void OneByOne(int fd, const std::vector<Exchange>& exchanges, std::string& log) {
   for (const Exchange& e : exchanges) {
     WriteAll(fd, e.query);
-    const std::string got = ReadUntil(fd, e.answer, 10000);
+    const std::string got = ReadUntil(fd, e.answer, MissingAnswerMs);
     log += got;
     if (got.find(e.answer) == std::string::npos) return;
   }
@@ -133,11 +138,12 @@ TEST_F(AnswersTest, AServiceOnTheCommandLineGetsEachAnswerAndShowsItsPage) {
   std::thread service([&] {
     const int fd = server.Accept();
     if (fd < 0) return;
-    if (ReadUntil(fd, "!", 10000).find('!') != std::string::npos) OneByOne(fd, AskedOneByOne, log);
-    ReadUntil(fd, "until the program ends", 3000);
+    if (ReadUntil(fd, "!").find('!') != std::string::npos) OneByOne(fd, AskedOneByOne, log);
+    ReadUntil(fd, "until the program ends");
     close(fd);
   });
-  ProgramRun run = Run(PastStartup + "!{wait 8000}{dump call.json}", {"--com2", server.Endpoint()});
+  ProgramRun run =
+      Run(PastStartup + "!" + Expect("Page du service") + "{dump call.json}", {"--com2", server.Endpoint()});
   service.join();
   ASSERT_EQ(run.exitCode, 3) << run.err;
   EXPECT_EQ(Rows("call.json").at(5).substr(0, 15), "Page du service");
@@ -164,10 +170,10 @@ TEST_F(AnswersTest, AServiceThatSendsAllItsCommandsAtOnceGetsItsAnswersAndShowsI
       server,
       [&](int fd) {
         WriteAll(fd, all);
-        log = ReadUntil(fd, commands.back().answer, 10000);
+        log = ReadUntil(fd, commands.back().answer);
         if (log.find(Identification) != std::string::npos && log.find(commands.back().answer) != std::string::npos)
           WriteAll(fd, Page);
-        typed = ReadUntil(fd, "\x1B\x5B\x34\x68", 30000);
+        typed = ReadUntil(fd, "\x1B\x5B\x34\x68");
       },
       "", {}, "{Up}{Ctrl-Right}");
   EXPECT_EQ(row.substr(0, 15), "Page du service");
@@ -207,16 +213,23 @@ TEST_F(AnswersTest, AServiceSwitchesToEightyColumnsAndBack) {
 }
 
 // The plain Minitel 1, chosen for every service or for this one: the
-// identification alone is answered, so the service never draws; the
-// queries leave nothing on the screen.
+// identification alone is answered, so the service never draws its page;
+// the queries leave nothing on the screen. Once it has given up waiting, the
+// service says so low on the screen, for the script to wait for.
 TEST_F(AnswersTest, ThePlainMinitel1AnswersOnlyTheIdentification) {
   for (const bool bySetting : {false, true}) {
     SCOPED_TRACE(bySetting ? "the service's setting" : "--terminal minitel1");
     LoopbackServer server;
     std::string log;
-    const std::string row =
-        Call(server, [&](int fd) { OneByOne(fd, AskedOneByOne, log); }, bySetting ? "minitel1" : "",
-             bySetting ? std::vector<std::string>{} : std::vector<std::string>{"--terminal", "minitel1"});
+    const std::string row = Call(
+        server,
+        [&](int fd) {
+          OneByOne(fd, AskedOneByOne, log);
+          WriteAll(fd, "\x1F\x50\x41" "Sans reponse");
+        },
+        bySetting ? "minitel1" : "",
+        bySetting ? std::vector<std::string>{} : std::vector<std::string>{"--terminal", "minitel1"}, "",
+        "Sans reponse");
     EXPECT_EQ(log, Identification);
     EXPECT_EQ(row.find("Page"), std::string::npos) << row;
   }

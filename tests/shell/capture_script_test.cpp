@@ -7,9 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "platform/dos/code_page.h"
 #include "shell/line_peers.h"
@@ -17,6 +15,7 @@
 #include "support/corpus.h"
 #include "support/fixture_pages.h"
 #include "support/run_program.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -65,9 +64,11 @@ class CaptureScriptTest : public ::testing::Test {
 TEST_F(CaptureScriptTest, CaptureAllOfAFileStreamIsByteIdentical) {
   const std::string stream = FixtureStream(100000);
   WriteWholeFile(dir.file("stream.vdt"), stream);
-  // The service starts sending once capture-all has begun.
-  ProgramRun run = Run(PastStartup + "{Esc}BEcap.vdt{Enter}{Esc}{wait 3000}{idle}{Esc}P",
-                       {"--com2", "exec:sleep 1; cat stream.vdt"});
+  // The service starts sending once capture-all has begun. While it is on
+  // the line program time is real time; once it has ended, program time
+  // jumps: the wait ends with the service, {idle} once its last byte is in.
+  ProgramRun run = Run(PastStartup + "{Esc}BEcap.vdt{Enter}{Esc}{wait 600000}{idle}{Esc}P",
+                       {"--com2", "exec:" + OnceCaptureStarts("cat stream.vdt")});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, Farewell);
   EXPECT_TRUE(Read("CAP.VDT") == stream) << Read("CAP.VDT").size() << " of " << stream.size();
@@ -85,19 +86,16 @@ TEST_F(CaptureScriptTest, CaptureAllKeepsEveryByteWhenTheProgramIsTerminated) {
     if (chdir(dir.path().c_str()) != 0) _exit(126);
     freopen(".stdout", "w", stdout);
     execl(KORVANE_BINARY, KORVANE_BINARY, "--video", "headless", "--clock", "virtual", "--keys", ".keys", "--com2",
-          "exec:sleep 1; cat stream.vdt; sleep 60", static_cast<char*>(nullptr));
+          ("exec:" + OnceCaptureStarts("cat stream.vdt; sleep 60")).c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   ASSERT_GT(pid, 0);
-  auto start = std::chrono::steady_clock::now();
   auto capturedSize = [&] {
     std::error_code missing;
     uintmax_t size = std::filesystem::file_size(dir.file("CAP.VDT"), missing);
     return missing ? 0 : size;
   };
-  while (capturedSize() < 3000 &&
-         std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(WaitUntil([&] { return capturedSize() >= 3000; }));
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -113,15 +111,16 @@ TEST_F(CaptureScriptTest, CaptureAllKeepsEveryByteWhenTheProgramIsTerminated) {
 }
 
 // A service that sends its next page for each key: three pages kept with F1,
-// then consulted forward and backward. The service lives in real time: the
-// waits give it time to answer.
+// then consulted forward and backward. The service lives in real time: each
+// page is waited for to its last text before it is kept.
 TEST_F(CaptureScriptTest, NumberedSeriesOfThreePagesAndItsConsultation) {
   const std::string pages[3] = {"\x0C" "Premiere page\r\n\x1B\x41" "rouge", "\x0C" "Deuxieme page",
                                 "\x0C\x1F\x45\x41" "Troisieme page"};
   for (int i = 0; i < 3; ++i) WriteWholeFile(dir.file("p" + std::to_string(i + 1)), pages[i]);
   WriteWholeFile(dir.file("service.sh"),
                  "cat p1; for p in p2 p3; do dd bs=1 count=1 >/dev/null 2>&1; cat $p; done; cat >/dev/null\n");
-  ProgramRun run = Run(PastStartup + "{Esc}BAPAGE{Enter}{Enter}{Esc}" "{wait 1000}{F1}x{wait 1000}{F1}x{wait 1000}{F1}" +
+  ProgramRun run = Run(PastStartup + "{Esc}BAPAGE{Enter}{Enter}{Esc}" + Expect("rouge") + "{F1}x" +
+                           Expect("Deuxieme page") + "{F1}x" + Expect("Troisieme page") + "{F1}" +
                            "{Esc}CAPAGE{Enter}{Enter}{dump 1.json}A{dump 2.json}A{dump 3.json}B{dump back.json}"
                            "AA{dump wrap.json}P",
                        {"--com2", "exec:sh service.sh"});

@@ -100,6 +100,23 @@ TEST(CheckScript, EachKindOfExpectationFailsWithItsLineThePageAndItsFiles) {
   }
 }
 
+// What the screen shows over the page, the main menu here, is looked at
+// too, and shown in the report of an expectation that failed.
+TEST(CheckScript, AnExpectationSeesTheMenuOverThePage) {
+  TempDir dir(false);
+  WriteConfig(dir);
+  ProgramRun run =
+      RunKorvane(dir.path(), PastStartup + "{Esc}{expect P Retour au Dos}{expect 1s Absent}", {"--com2", "none"});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(run.err.rfind("korvane: .keys:2: {expect 1s Absent}: not on the page after 1 s\n", 0), 0u) << run.err;
+  const size_t screen = run.err.find("The screen, rows 0 to 24:\n");
+  ASSERT_NE(screen, std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("|   ║P Retour au Dos", screen), std::string::npos) << run.err;
+  run = RunKorvane(dir.path(), PastStartup + "{Esc}{expect not Retour au Dos}", {"--com2", "none"});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("{expect not Retour au Dos}: it is on row "), std::string::npos) << run.err;
+}
+
 // A failed expectation's text is the reference of the next run; a snapshot
 // is a reference picture; both are read beside their script.
 TEST(CheckScript, AReferencePageMatchesAsTextAndAsPicture) {

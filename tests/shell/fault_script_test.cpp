@@ -14,33 +14,21 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "shell/line_peers.h"
 #include "shell/line_trace.h"
 #include "support/fixture_pages.h"
 #include "support/run_program.h"
+#include "support/wait_until.h"
 
 namespace {
 
 const std::string PastStartup = "{Enter}{Enter}";
 const std::string StartCaptureAll = "{Esc}BEcap.vdt{Enter}{Esc}";
 const char* const Farewell = "\nMerci d'avoir utilisé Korvane v1.2 \n\n\n";
-
-using Clock = std::chrono::steady_clock;
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 20000) {
-  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
 
 uintmax_t FileSize(const std::string& path) {
   std::error_code missing;
@@ -90,10 +78,10 @@ class Korvane {
   pid_t pid() const { return pid_; }
   void Signal(int signal) const { kill(pid_, signal); }
   // The exit code once it has ended (-1 when killed by a signal, or still
-  // running after timeoutMs).
-  int Wait(int timeoutMs = 60000) {
+  // running after longer than its expectations may wait).
+  int Wait() {
     int status = 0;
-    if (!WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, timeoutMs)) return -1;
+    if (!WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 2 * WaitLimitMs)) return -1;
     ended_ = true;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -146,13 +134,18 @@ std::string HalfPage() {
 
 // Each peer sends half a page while capture-all runs, then goes away. The
 // program keeps the half page on the screen and in the capture, goes on
-// taking keys (sent into nothing) and ends with its farewell.
+// taking keys (sent into nothing) and ends with its farewell. Where what was
+// sent outlives the peer (TCP, a pipe), the peer goes before its page is
+// drawn, so that the keys come after; a pseudo-terminal's hang-up drops what
+// was not read yet, so those peers go once it has all been captured.
 TEST_F(FaultScriptTest, APeerThatGoesAwayInTheMiddleOfAPageLeavesTheProgramRunning) {
   const std::string half = HalfPage();
   ASSERT_GT(half.size(), 200u);
   WriteWholeFile(dir.file("half.vdt"), half);
-  const std::string keys = PastStartup + StartCaptureAll + "{wait 4000}{dump after.json}abc{Enter}{Esc}P";
+  const std::string keys =
+      PastStartup + StartCaptureAll + Expect("page half.txt") + "{dump after.json}abc{Enter}{Esc}P";
   WriteWholeFile(dir.file(".keys"), keys);
+  auto captureStarted = [&] { return std::filesystem::exists(dir.file("CAP.VDT")); };
   auto captured = [&] { return FileSize(dir.file("CAP.VDT")) >= half.size(); };
   ProgramRun render =
       RunProgram(dir.path(), KORVANE_RENDER, {"--format", "txt", "-o", "half.txt", "half.vdt"}, 60);
@@ -174,46 +167,42 @@ TEST_F(FaultScriptTest, APeerThatGoesAwayInTheMiddleOfAPageLeavesTheProgramRunni
          k = std::make_unique<Korvane>(dir.path(), dir.path(), Headless(".keys", {"--com2", server.Endpoint()}));
          const int fd = server.Accept();
          ASSERT_GE(fd, 0);
-         ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(dir.file("CAP.VDT")); }));
+         ASSERT_TRUE(WaitUntil(captureStarted));
          WriteAll(fd, half);
-         ASSERT_TRUE(WaitFor(captured));
          close(fd);
        }},
       {"an exec: command that is killed",
        [&](std::unique_ptr<Korvane>& k) {
-         std::filesystem::remove(dir.file("service.pid"));
-         k = std::make_unique<Korvane>(dir.path(), dir.path(),
-                         Headless(".keys", {"--com2", "exec:echo $$ >service.pid; sleep 1; cat half.vdt; exec sleep 60"}));
-         ASSERT_TRUE(WaitFor(captured));
-         const pid_t service = std::stoi(Read("service.pid"));
-         ASSERT_EQ(kill(service, SIGKILL), 0);
+         k = std::make_unique<Korvane>(
+             dir.path(), dir.path(),
+             Headless(".keys", {"--com2", "exec:" + OnceCaptureStarts("cat half.vdt; kill -KILL $$")}));
        }},
       {"a program on the pty that closes it",
        [&](std::unique_ptr<Korvane>& k) {
          k = std::make_unique<Korvane>(dir.path(), dir.path(), Headless(".keys", {"--com2", "pty"}, "real"));
          // Without a program on it the pty is not a live line: the real clock keeps the program waiting.
          std::string slave;
-         ASSERT_TRUE(WaitFor([&] {
+         ASSERT_TRUE(WaitUntil([&] {
            const std::string err = k->Err();
            const size_t at = err.find("COM2: pty ");
            if (at == std::string::npos || err.find('\n', at) == std::string::npos) return false;
            slave = err.substr(at + 10, err.find('\n', at) - at - 10);
            return true;
          }));
-         ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(dir.file("CAP.VDT")); }));
+         ASSERT_TRUE(WaitUntil(captureStarted));
          const int fd = open(slave.c_str(), O_RDWR | O_NOCTTY);
          ASSERT_GE(fd, 0) << slave;
          WriteAll(fd, half);
-         ASSERT_TRUE(WaitFor(captured));
+         ASSERT_TRUE(WaitUntil(captured));
          close(fd);
        }},
       {"a serial device whose far side goes away",
        [&](std::unique_ptr<Korvane>& k) {
          pair = std::make_unique<PtyPair>();
          k = std::make_unique<Korvane>(dir.path(), dir.path(), Headless(".keys", {"--com2", "serial:" + pair->slave}));
-         ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(dir.file("CAP.VDT")); }));
+         ASSERT_TRUE(WaitUntil(captureStarted));
          WriteAll(pair->master, half);
-         ASSERT_TRUE(WaitFor(captured));
+         ASSERT_TRUE(WaitUntil(captured));
          close(pair->master);
          pair->master = -1;
        }},
@@ -350,7 +339,8 @@ TEST_F(FaultScriptTest, AFullDiskEndsTheCaptureAndEachSaveSaysItFailed) {
   for (int page = 0; stream.size() < 6000; ++page) stream += LetteredPage();
   WriteWholeFile(outputs.file("stream.vdt"), stream);
   WriteWholeFile(dir.file(".keys"),
-                 PastStartup + StartCaptureAll + "{wait 8000}{dump " + outputs.file("full.json") + "}" +
+                 PastStartup + StartCaptureAll + Expect("row 0 Fermeture du fichier sauvegarde !") + "{dump " +
+                     outputs.file("full.json") + "}" +
                      SavingEverything(outputs.path(), false));
   CopyShipped(dir, "KORVANE.TCH");
   const std::string configBefore = Read("KORVANE.CFG"), keysBefore = Read("KORVANE.TCH");
@@ -379,7 +369,8 @@ TEST_F(FaultScriptTest, AFullDiskEndsTheCaptureAndEachSaveSaysItFailed) {
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 124);
   };
   Korvane korvane(dir.path(), outputs.path(),
-                  Headless(".keys", {"--com2", "exec:sleep 1; cat " + outputs.file("stream.vdt") + "; exec sleep 60"}),
+                  Headless(".keys",
+                           {"--com2", "exec:" + OnceCaptureStarts("cat " + outputs.file("stream.vdt") + "; exec sleep 60")}),
                   smallDisk);
   const int exitCode = korvane.Wait();
   // Without one, a limit on file sizes stands for it in the tests of capture.
@@ -412,7 +403,8 @@ TEST_F(FaultScriptTest, SignalsDuringCaptureSendingAndEditingEndTheProgramItsOwn
     std::function<bool()> underWay;
     std::function<void()> check;
   } activities[] = {
-      {"capture-all", PastStartup + StartCaptureAll + "{wait 600000}", "exec:sleep 1; cat stream.vdt; exec sleep 60",
+      {"capture-all", PastStartup + StartCaptureAll + "{wait 600000}",
+       "exec:" + OnceCaptureStarts("cat stream.vdt; exec sleep 60"),
        [&] { return FileSize(dir.file("CAP.VDT")) >= 3000; },
        [&] {
          const std::string captured = Read("CAP.VDT");
@@ -436,7 +428,7 @@ TEST_F(FaultScriptTest, SignalsDuringCaptureSendingAndEditingEndTheProgramItsOwn
       for (const char* name : {"CAP.VDT", "got.bin", "editing.json"}) std::filesystem::remove(dir.file(name));
       WriteWholeFile(dir.file(".keys"), a.keys);
       Korvane korvane(dir.path(), dir.path(), Headless(".keys", {"--com2", a.endpoint}));
-      ASSERT_TRUE(WaitFor(a.underWay));
+      ASSERT_TRUE(WaitUntil(a.underWay));
       korvane.Signal(signal);
       ASSERT_EQ(korvane.Wait(), 0) << korvane.Err();
       EXPECT_EQ(korvane.Out(), Farewell);

@@ -14,6 +14,7 @@
 #include "shell/line_script.h"
 #include "shell/line_trace.h"
 #include "support/run_program.h"
+#include "support/wait_until.h"
 #include "support/websocket_server.h"
 
 namespace {
@@ -39,9 +40,10 @@ const std::string FirstWords = Identification + Page(1) + Page(2);
 
 // The first start-up page stays up for three seconds, long enough at 9600
 // bit/s for the ring to have overflowed had the bytes come in; the dumps
-// show the start-up page, then the service's page; P leaves by the menu, so
-// that "Deconnecte" runs too.
-const std::string Keys = "{wait 3000}{dump startup.json}{Enter}{Enter}{wait 4000}{dump page.json}{Esc}P";
+// show the start-up page, then the service's page once its last row is in;
+// P leaves by the menu, so that "Deconnecte" runs too.
+const std::string ThroughStartup = "{wait 3000}{dump startup.json}{Enter}{Enter}";
+const std::string Keys = ThroughStartup + Expect("row 24 " + PageRow(2, 24).substr(3)) + "{dump page.json}{Esc}P";
 
 class FirstBytesTest : public LineScript {
  protected:
@@ -52,7 +54,7 @@ class FirstBytesTest : public LineScript {
 };
 
 TEST_F(FirstBytesTest, WhatADirectServiceSendsAtOnceIsShownAndAnsweredAndItGetsNoModemCommand) {
-  ProgramRun quiet = Run(Keys, {"--com2", "none"});
+  ProgramRun quiet = Run(ThroughStartup + "{Esc}P", {"--com2", "none"});
   ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
   const std::vector<std::string> startup = Rows("startup.json");
   ASSERT_EQ(startup.size(), 25u);
@@ -64,7 +66,7 @@ TEST_F(FirstBytesTest, WhatADirectServiceSendsAtOnceIsShownAndAnsweredAndItGetsN
       const int fd = server.Accept();
       if (fd < 0) return;
       WriteAll(fd, FirstWords);
-      heard = ReadUntil(fd, "until the program hangs up", 20000);
+      heard = ReadUntil(fd, "until the program hangs up");
       close(fd);
     });
   };

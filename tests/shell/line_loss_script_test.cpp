@@ -35,21 +35,25 @@ class LineLossScriptTest : public ::testing::Test {
 
 // The service is silent between its pages, so the program goes idle each
 // time and the next page starts after a real sleep: every byte of every page
-// is captured in order, as the trace saw it arrive.
+// is captured in order, as the trace saw it arrive. The last page, whose
+// last bytes are its text, is waited for.
 TEST_F(LineLossScriptTest, PagesAfterSilencesOnTheRealClockAreCapturedWhole) {
-  std::string service = "sleep 1", stream;
+  std::string pages, stream;
   for (const DemoPage page : {PagePresentation, PageGuide, PageFarewell}) {
     const std::string name = "page" + std::to_string(page);
     WriteWholeFile(dir.file(name), DemoPageBytes(page));
-    service += "; cat " + name + "; sleep 0.4";
+    pages += "cat " + name + "; sleep 0.4; ";
     stream += DemoPageBytes(page);
   }
-  WriteWholeFile(dir.file("service.sh"), service + "\n");
-  WriteWholeFile(dir.file(".keys"), PastStartup + "{Esc}BEcap.vdt{Enter}{Esc}{wait 7000}{Esc}P");
+  WriteWholeFile(dir.file("last.vdt"), DemoPageBytes(PageFarewell));
+  ProgramRun render = RunProgram(dir.path(), KORVANE_RENDER, {"--format", "txt", "-o", "last.txt", "last.vdt"}, 60);
+  ASSERT_EQ(render.exitCode, 0) << render.err;
+  WriteWholeFile(dir.file("service.sh"), OnceCaptureStarts(pages) + "\n");
+  WriteWholeFile(dir.file(".keys"), PastStartup + "{Esc}BEcap.vdt{Enter}{Esc}" + Expect("page last.txt") + "{Esc}P");
   ProgramRun run = RunProgram(dir.path(), KORVANE_BINARY,
                               {"--video", "headless", "--clock", "real", "--keys", ".keys", "--com2",
                                "exec:sh service.sh", "--trace", "trace.txt"},
-                              60);
+                              2 * WaitLimitMs / 1000);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, Farewell);
   std::string received;

@@ -13,14 +13,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/read_until.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 // Copies data/NAME into the test directory.
 inline void CopyShipped(const TempDir& dir, const char* name) {
@@ -66,19 +67,11 @@ inline std::string Joined(const std::vector<std::string>& rows) {
   return all;
 }
 
-// Reads fd until its bytes hold want, the peer closes, or timeoutMs passes.
-inline std::string ReadUntil(int fd, const std::string& want, int timeoutMs = 10000) {
-  std::string got;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (got.find(want) == std::string::npos && std::chrono::steady_clock::now() < end) {
-    pollfd poller{fd, POLLIN, 0};
-    if (poll(&poller, 1, 50) != 1) continue;
-    char buffer[4096];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    got.append(buffer, static_cast<size_t>(n));
-  }
-  return got;
+// A service's shell command that starts once capture-all has made its file,
+// so that the capture holds all it sends (the command must end by itself).
+inline std::string OnceCaptureStarts(const std::string& command) {
+  return "timeout " + std::to_string(WaitLimitMs / 1000) + " sh -c 'until [ -e CAP.VDT ]; do sleep 0.01; done'; " +
+         command;
 }
 
 inline bool WriteAll(int fd, const std::string& bytes) {

@@ -18,6 +18,7 @@
 #include "shell/line_trace.h"
 #include "support/run_program.h"
 #include "support/test_certificates.h"
+#include "support/wait_until.h"
 #include "support/websocket_server.h"
 
 namespace {
@@ -70,9 +71,10 @@ done
 TEST_F(LineScriptTest, AnExecServiceReceivesWhatIsTypedAndAnswers) {
   WriteConfig(dir);
   WriteWholeFile(dir.file("service.sh"), ExecService);
-  // The peer lives in real time: the waits give it real time to answer.
-  ProgramRun run =
-      Run(PastStartup + "{wait 300}bonjour{Enter}{wait 1500}{dump exec.json}", {"--com2", "exec:sh service.sh"});
+  // The peer lives in real time: its page is waited for, then its answer.
+  ProgramRun run = Run(PastStartup + Expect("Service exec") + "bonjour{Enter}" + Expect("Recu: bonjour") +
+                           "{dump exec.json}",
+                       {"--com2", "exec:sh service.sh"});
   ASSERT_EQ(run.exitCode, 3) << run.err;
   EXPECT_EQ(SentBytes(trace), "bonjour" + Envoi);
   std::vector<std::string> rows = Rows("exec.json");
@@ -110,7 +112,8 @@ TEST_F(LineScriptTest, SerialOnAPseudoTerminalCarriesBothWaysWithTheUartSettings
       if (view >= 0) close(view);
       WriteAll(pair.master, "\x0CPar le port serie");
     });
-    ProgramRun run = Run(PastStartup + "abc{Enter}{wait 1500}{dump serial.json}", {"--com2", "serial:" + pair.slave});
+    ProgramRun run = Run(PastStartup + "abc{Enter}" + Expect("Par le port serie") + "{dump serial.json}",
+                         {"--com2", "serial:" + pair.slave});
     peer.join();
     ASSERT_EQ(run.exitCode, 3) << run.err;
     EXPECT_EQ(typed, "abc" + Envoi);
@@ -136,7 +139,8 @@ TEST_F(LineScriptTest, TcpToALoopbackServerCarriesAPageAndTheAnswers) {
     ReadUntil(fd, "until the program hangs up");
     close(fd);
   });
-  ProgramRun run = Run(PastStartup + "{wait 300}salut{Enter}{wait 1500}{dump tcp.json}", {"--com2", server.Endpoint()});
+  ProgramRun run = Run(PastStartup + Expect("Service TCP") + "salut{Enter}" + Expect("Recu: salut") + "{dump tcp.json}",
+                       {"--com2", server.Endpoint()});
   service.join();
   ASSERT_EQ(run.exitCode, 3) << run.err;
   EXPECT_EQ(typed, "salut" + Envoi);
@@ -254,15 +258,14 @@ TEST_F(LineScriptTest, AServiceThatHangsUpEndsTheCallAndDiallingAgainReconnects)
       if (fd < 0) return;
       ++calls;
       WriteAll(fd, page);
-      if (calls == 1)
-        usleep(300000);  // the page is through, then the service hangs up
-      else
-        ReadUntil(fd, "until the program ends");
+      // The first hangs up at once: TCP delivers the page before the end.
+      if (calls == 2) ReadUntil(fd, "until the program ends");
       close(fd);
     }
   });
-  const std::string dial = "{Esc}G3615{Enter}{wait 3000}";
-  ProgramRun run = Run(PastStartup + dial + "{dump first.json}" + dial + "{dump second.json}",
+  const std::string dial = "{Esc}G3615{Enter}";
+  ProgramRun run = Run(PastStartup + dial + Expect("Premier appel") + "{dump first.json}" + dial +
+                           Expect("Second appel") + "{dump second.json}",
                        {"--phonebook", "numbers.txt"});
   service.join();
   ASSERT_EQ(run.exitCode, 3) << run.err;
@@ -360,8 +363,8 @@ void TwoPages(const std::function<bool(const std::string&)>& send, const std::fu
   }
 }
 
-const std::string BrowseTwoPages = PastStartup + "{Esc}G3615{Enter}{wait 4000}{dump one.json}{Enter}{wait 1500}"
-                                                 "{dump two.json}";
+const std::string BrowseTwoPages = PastStartup + "{Esc}G3615{Enter}" + Expect("row 2 suite: ENVOI") +
+                                   "{dump one.json}{Enter}" + Expect("row 2 fin") + "{dump two.json}";
 
 TEST_F(LineScriptTest, AWebSocketServiceIsBrowsedPageByPageAsOverTcp) {
   CopyShipped(dir, "M1B.MOD");
@@ -391,7 +394,7 @@ TEST_F(LineScriptTest, AWebSocketServiceIsBrowsedPageByPageAsOverTcp) {
     if (fd < 0) return;
     TwoPages([&](const std::string& bytes) { return WriteAll(fd, bytes); },
              [&](std::string& bytes) {
-               bytes = ReadUntil(fd, Envoi, 5000);
+               bytes = ReadUntil(fd, Envoi);
                return !bytes.empty();
              });
     close(fd);
@@ -445,7 +448,8 @@ TEST_F(LineScriptTest, AnUntrustedCertificateEndsTheCallWithAClearMessageAndNoBy
       dir.file("stranger.pem"), dir.file("stranger.key"));
   const std::string url = "wss://127.0.0.1:" + std::to_string(wss.port) + "/";
   WriteWholeFile(dir.file("numbers.txt"), "3615 " + url + "\n");
-  ProgramRun run = Run(PastStartup + "{Esc}G3615{Enter}{wait 4000}{dump call.json}", {"--phonebook", "numbers.txt"});
+  // Program time is real time while the handshake goes on, and jumps once the line is down.
+  ProgramRun run = Run(PastStartup + "{Esc}G3615{Enter}{wait 600000}{dump call.json}", {"--phonebook", "numbers.txt"});
   unsetenv("KORVANE_CA_FILE");
   ASSERT_EQ(run.exitCode, 3) << run.err;
   EXPECT_NE(run.err.find("korvane: COM2: " + url + ": the service's certificate is refused: self-signed certificate"),
@@ -453,7 +457,8 @@ TEST_F(LineScriptTest, AnUntrustedCertificateEndsTheCallWithAClearMessageAndNoBy
       << run.err;
   EXPECT_EQ(Received(), "");
   EXPECT_FALSE(served);
-  EXPECT_EQ(wss.RefusedHandshakes(), 1);
+  // The service's side of the handshake fails on its own thread, after the program has given up.
+  EXPECT_TRUE(WaitUntil([&] { return wss.RefusedHandshakes() == 1; })) << wss.RefusedHandshakes();
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ class Dialogue {
 };
 
 // Served over TCP; the home page waits until gate terminals are connected,
-// for at most 20 seconds.
+// for at most the limit of a wait.
 class TcpService {
  public:
   explicit TcpService(int gate = 1) : gate_(gate) {
@@ -96,7 +96,7 @@ class TcpService {
   void Serve(int fd) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      cv_.wait_for(lock, std::chrono::seconds(20), [this] { return stop_ || connections_ >= gate_; });
+      cv_.wait_for(lock, std::chrono::milliseconds(WaitLimitMs), [this] { return stop_ || connections_ >= gate_; });
     }
     Dialogue dialogue;
     WriteAll(fd, Home);

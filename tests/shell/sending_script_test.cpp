@@ -4,12 +4,10 @@
 // service see them.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "shell/line_peers.h"
 #include "shell/line_trace.h"
 #include "support/run_program.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -27,11 +25,10 @@ class SendingScriptTest : public ::testing::Test {
   }
   // The service runs in real time: the scripts wait before they quit, so
   // that it reads the last bytes before the program ends it. Its log, once it
-  // holds want or a few seconds have passed.
+  // holds want or the limit has passed.
   std::string ServiceLog(const std::string& want) {
     std::string log;
-    for (int i = 0; i < 100 && (log = ReadWholeFile(dir.file("service.log"))).size() < want.size(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    WaitUntil([&] { return (log = ReadWholeFile(dir.file("service.log"))).size() >= want.size(); });
     return log;
   }
 

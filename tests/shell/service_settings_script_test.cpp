@@ -11,6 +11,7 @@
 #include "shell/line_script.h"
 #include "shell/line_trace.h"
 #include "support/run_program.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -41,14 +42,14 @@ TEST_F(ServiceSettingsTest, ATelnetServiceShowsItsPageCleanAndGetsItsAnswers) {
     const int fd = server.Accept();
     if (fd < 0) return;
     WriteAll(fd, Bytes({Iac, Will, Echo, Iac, Will, Sga, Iac, Do, Ttype}));
-    log = ReadUntil(fd, answers, 5000);
+    log = ReadUntil(fd, answers);
     WriteAll(fd, Bytes({Iac, Sb, Ttype, 1, Iac, Se}));
-    log += ReadUntil(fd, terminalType, 5000);
+    log += ReadUntil(fd, terminalType);
     WriteAll(fd, "\x0C" "Bon" + Bytes({Iac, Nop}) + "jour" + Bytes({Iac, Iac}));
-    log += ReadUntil(fd, "until the program ends", 20000);
+    log += ReadUntil(fd, "until the program ends");
     close(fd);
   });
-  ProgramRun run = Run(PastStartup + "{wait 1000}{dump page.json}bonjour{Enter}{wait 300}",
+  ProgramRun run = Run(PastStartup + Expect("Bonjour") + "{dump page.json}bonjour{Enter}{wait 300}",
                        {"--com2", "telnet:127.0.0.1:" + std::to_string(server.port)});
   service.join();
   ASSERT_EQ(run.exitCode, 3) << run.err;

@@ -15,6 +15,7 @@
 #include "shell/line_trace.h"
 #include "support/dump_text.h"
 #include "support/run_program.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -337,7 +338,8 @@ TEST(PortSettings, ARefusedFramingIsToldOnceAndTheLineGoesOn) {
       ReadUntil(pair.master, "x");
       WriteAll(pair.master, c.refused ? "\x0C" "P\xE1" "rite" : "\x0C" "Parite");  // even parity in bit 7
     });
-    ProgramRun run = RunKorvane(dir.path(), PastStartup + "{Esc}E{Esc}{Esc}x{wait 1500}{dump page.json}",
+    ProgramRun run = RunKorvane(dir.path(),
+                                PastStartup + "{Esc}E{Esc}{Esc}x" + Expect("row 1 Parite") + "{dump page.json}",
                                 {"--com2", "serial:" + pair.slave});
     peer.join();
     ASSERT_EQ(run.exitCode, 3) << run.err;

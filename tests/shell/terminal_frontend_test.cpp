@@ -6,12 +6,12 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
+#include <initializer_list>
 
 #include "shell/line_peers.h"
 #include "support/run_program.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -27,13 +27,8 @@ std::string DisplayName(const ::testing::TestParamInfo<Display>& info) {
   return names[info.param.kind[0] - '0'] + std::string(info.param.columns);
 }
 
-bool WaitForFile(const std::string& path, int timeoutSeconds = 60) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  while (access(path.c_str(), F_OK) != 0) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
+bool WaitForFile(const std::string& path) {
+  return WaitUntil([&] { return access(path.c_str(), F_OK) == 0; });
 }
 
 // A tmux server of its own, stopped at the end.
@@ -59,13 +54,21 @@ class Tmux {
     Run("capture-pane -p -t k > " + ShellQuote(file));
     return ReadWholeFile(file);
   }
-  // The screen once it shows text, or what it showed last after timeoutSeconds.
-  std::string WaitFor(const std::string& text, int timeoutSeconds = 60) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  // Once the screen shows every one of texts; a failure with the screen
+  // last seen after the limit. A screen is read as it is being painted, so
+  // what a test looks for is all waited for, not its first line alone.
+  ::testing::AssertionResult Shows(std::initializer_list<std::string> texts) {
     std::string screen;
-    while ((screen = Screen()).find(text) == std::string::npos && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return screen;
+    const auto showsAll = [&] {
+      screen = Screen();
+      for (const std::string& text : texts)
+        if (screen.find(text) == std::string::npos) return false;
+      return true;
+    };
+    if (WaitUntil(showsAll, WaitLimitMs, 50)) return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure() << "the screen never showed";
+    for (const std::string& text : texts) failure << " '" << text << "'";
+    return failure << ":\n" << screen;
   }
 
  private:
@@ -142,49 +145,41 @@ INSTANTIATE_TEST_SUITE_P(Displays, TerminalFrontEndTest,
 TEST_P(TerminalFrontEndTest, TheWholeProgramFromStartToTheDemonstrationServiceAndBack) {
   TerminalRun run(GetParam());
   Tmux& tmux = run.tmux;
-  EXPECT_NE(tmux.WaitFor("K O R V A N E").find("Tapez ENTREE"), std::string::npos);
+  ASSERT_TRUE(tmux.Shows({"K O R V A N E", "Tapez ENTREE"}));
   tmux.Keys("Enter");
-  EXPECT_NE(tmux.WaitFor("Les touches principales").find("Echap          menu principal"), std::string::npos);
+  ASSERT_TRUE(tmux.Shows({"Les touches principales", "Echap          menu principal"}));
   tmux.Keys("Enter");
-  tmux.WaitFor("tapez [ESC] pour le menu");
+  ASSERT_TRUE(tmux.Shows({"tapez [ESC] pour le menu"}));
   tmux.Keys("Escape");
-  std::string menu = tmux.WaitFor("P Retour au Dos");
-  EXPECT_NE(menu.find("A Répertoire des numéros"), std::string::npos) << menu;
-  EXPECT_NE(menu.find("G Compose un numéro"), std::string::npos) << menu;
+  ASSERT_TRUE(tmux.Shows({"P Retour au Dos", "A Répertoire des numéros", "G Compose un numéro"}));
 
   tmux.Keys("G");
   tmux.Text("3615");
   tmux.Keys("Enter");
   // The page arrives at the line's speed: its last row ends it.
-  std::string home = tmux.WaitFor("CONNEXION/FIN quitter");
-  EXPECT_NE(home.find("Bienvenue sur Korvane"), std::string::npos) << home;
-  EXPECT_NE(home.find("Service de démonstration"), std::string::npos) << home;
-  EXPECT_NE(home.find("Votre choix"), std::string::npos) << home;
+  EXPECT_TRUE(
+      tmux.Shows({"CONNEXION/FIN quitter", "Bienvenue sur Korvane", "Service de démonstration", "Votre choix"}));
 
   tmux.Keys("Escape");
-  tmux.WaitFor("P Retour au Dos");
+  ASSERT_TRUE(tmux.Shows({"P Retour au Dos"}));
   tmux.Keys("P");
   run.ExpectTerminalGivenBack("0");
   // What was printed while the screen was drawn is on the terminal's own screen.
-  std::string after = tmux.Screen();
-  EXPECT_NE(after.find("Merci d'avoir utilisé Korvane v1.2"), std::string::npos) << after;
-  EXPECT_NE(after.find("korvane: COM2: minitel: 3615 -> demo"), std::string::npos) << after;
+  EXPECT_TRUE(tmux.Shows({"Merci d'avoir utilisé Korvane v1.2", "korvane: COM2: minitel: 3615 -> demo"}));
 }
 
 TEST_P(TerminalFrontEndTest, ATerminalTooSmallSaysSoAndTheScreenComesBackWhenItGrows) {
   TerminalRun run(GetParam());
   Tmux& tmux = run.tmux;
-  tmux.WaitFor("K O R V A N E");
+  ASSERT_TRUE(tmux.Shows({"K O R V A N E"}));
   tmux.Resize(60, 20);
-  std::string small = tmux.WaitFor("Korvane needs a terminal of at least");
-  EXPECT_NE(small.find("(this one is 60 x 20)"), std::string::npos) << small;
-  EXPECT_EQ(small.find("K O R V A N E"), std::string::npos) << small;
+  ASSERT_TRUE(tmux.Shows({"Korvane needs a terminal of at least", "(this one is 60 x 20)"}));
+  EXPECT_EQ(tmux.Screen().find("K O R V A N E"), std::string::npos) << tmux.Screen();
   tmux.Resize(80, 25);
-  std::string back = tmux.WaitFor("K O R V A N E");
-  EXPECT_NE(back.find("Tapez ENTREE"), std::string::npos) << back;
-  EXPECT_EQ(back.find("Korvane needs"), std::string::npos) << back;
+  ASSERT_TRUE(tmux.Shows({"K O R V A N E", "Tapez ENTREE"}));
+  EXPECT_EQ(tmux.Screen().find("Korvane needs"), std::string::npos) << tmux.Screen();
   tmux.Keys("Enter");
-  EXPECT_NE(tmux.WaitFor("Les touches principales").find("Les touches principales"), std::string::npos);
+  EXPECT_TRUE(tmux.Shows({"Les touches principales"}));
 }
 
 // Asked to end from outside, korvane ends as by its menu; crashed, it ends
@@ -197,7 +192,7 @@ TEST_P(TerminalFrontEndTest, SignalsAndCrashesGiveTheTerminalBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(strsignal(c.signal));
     TerminalRun run(GetParam());
-    run.tmux.WaitFor("K O R V A N E");
+    ASSERT_TRUE(run.tmux.Shows({"K O R V A N E"}));
     const pid_t korvane = run.Korvane();
     ASSERT_GT(korvane, 0);
     ASSERT_EQ(kill(korvane, c.signal), 0);
@@ -208,14 +203,11 @@ TEST_P(TerminalFrontEndTest, SignalsAndCrashesGiveTheTerminalBack) {
 // A terminal that goes away (an SSH connection dropped) ends the program.
 TEST_P(TerminalFrontEndTest, AClosedTerminalEndsTheProgram) {
   TerminalRun run(GetParam());
-  run.tmux.WaitFor("K O R V A N E");
+  ASSERT_TRUE(run.tmux.Shows({"K O R V A N E"}));
   const pid_t korvane = run.Korvane();
   ASSERT_GT(korvane, 0);
   run.tmux.Close();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (Alive(korvane) && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(Alive(korvane)) << "korvane still runs";
+  EXPECT_TRUE(WaitUntil([&] { return !Alive(korvane); })) << "korvane still runs";
 }
 
 // Stopped from outside, korvane leaves the terminal to the shell until the
@@ -223,24 +215,24 @@ TEST_P(TerminalFrontEndTest, AClosedTerminalEndsTheProgram) {
 TEST_P(TerminalFrontEndTest, AStopGivesTheTerminalBackUntilTheProgramGoesOn) {
   TerminalRun run(GetParam(), Shell::JobControl);
   Tmux& tmux = run.tmux;
-  tmux.WaitFor("K O R V A N E");
+  ASSERT_TRUE(tmux.Shows({"K O R V A N E"}));
   const pid_t korvane = run.Korvane();
   ASSERT_GT(korvane, 0);
   ASSERT_EQ(kill(korvane, SIGTSTP), 0);
-  std::string stopped = tmux.WaitFor("Stopped");
-  EXPECT_NE(stopped.find("Stopped"), std::string::npos) << stopped;
-  EXPECT_EQ(stopped.find("K O R V A N E"), std::string::npos) << stopped;
+  ASSERT_TRUE(tmux.Shows({"Stopped"}));
+  EXPECT_EQ(tmux.Screen().find("K O R V A N E"), std::string::npos) << tmux.Screen();
   // The shell went on with the rest of its line: the settings it read while korvane was stopped.
   ASSERT_TRUE(WaitForFile(run.dir.file("stty.after")));
   EXPECT_EQ(ReadWholeFile(run.dir.file("stty.after")), ReadWholeFile(run.dir.file("stty.before")));
   tmux.Text("fg; echo $? > fg.code; stty -a > stty.tmp && mv stty.tmp stty.end");
   tmux.Keys("Enter");
-  EXPECT_NE(tmux.WaitFor("K O R V A N E").find("Tapez ENTREE"), std::string::npos);
+  ASSERT_TRUE(tmux.Shows({"K O R V A N E", "Tapez ENTREE"}));
   tmux.Keys("Enter");
-  EXPECT_NE(tmux.WaitFor("Les touches principales").find("Les touches principales"), std::string::npos);
+  ASSERT_TRUE(tmux.Shows({"Les touches principales"}));
   tmux.Keys("Enter");
+  ASSERT_TRUE(tmux.Shows({"tapez [ESC] pour le menu"}));
   tmux.Keys("Escape");
-  tmux.WaitFor("P Retour au Dos");
+  ASSERT_TRUE(tmux.Shows({"P Retour au Dos"}));
   tmux.Keys("P");
   ASSERT_TRUE(WaitForFile(run.dir.file("stty.end")));
   EXPECT_EQ(ReadWholeFile(run.dir.file("fg.code")), "0\n");

@@ -10,6 +10,7 @@
 #include "shell/line_trace.h"
 #include "support/dump_text.h"
 #include "support/run_program.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ TEST_F(UtilitiesScript, TheInformationPageShowsTheDefaults) {
 }
 
 TEST_F(UtilitiesScript, ACommandShowsItsOutputThenTheLineIsOpenAgain) {
-  ProgramRun run = RunKorvane(dir.path(), PastStartup + "{Esc}LBecho bonjour;read x{Enter}{wait 1000}{dump run.json}"
-                                                        "{Enter}{wait 500}{Esc}a{wait 500}",
+  ProgramRun run = RunKorvane(dir.path(), PastStartup + "{Esc}LBecho bonjour;read x{Enter}" + Expect("row 0 bonjour") +
+                                              "{dump run.json}{Enter}" + Expect("P Retour au Dos") + "{Esc}a{wait 500}",
                               {"--trace", "trace.txt"});
   ASSERT_EQ(run.exitCode, 3) << run.err;
   std::vector<std::string> shown = Shown("run.json");
@@ -56,9 +57,14 @@ TEST_F(UtilitiesScript, ACommandShowsItsOutputThenTheLineIsOpenAgain) {
   EXPECT_EQ(sent.back(), 'a');  // typed in emulation after the command: the line took it
 }
 
+// The shell's prompt is waited for before typing (typed earlier, the line
+// would be echoed before it), and its output is not in the line typed.
 TEST_F(UtilitiesScript, AnInteractiveShellIsTypedIntoAndLeftWithExit) {
-  ProgramRun run = RunKorvane(dir.path(), PastStartup + "{Esc}LB{Enter}{wait 500}echo salut{Enter}{wait 500}"
-                                                        "{dump shell.json}exit{Enter}{wait 500}{dump menu.json}");
+  setenv("PS1", "shell> ", 1);
+  ProgramRun run = RunKorvane(dir.path(), PastStartup + "{Esc}LB{Enter}" + Expect("shell>") + "echo sa''lut{Enter}" +
+                                              Expect("salut") + "{dump shell.json}exit{Enter}" +
+                                              Expect("P Retour au Dos") + "{dump menu.json}");
+  unsetenv("PS1");
   ASSERT_EQ(run.exitCode, 3) << run.err;
   std::vector<std::string> shell = Shown("shell.json");
   ASSERT_EQ(shell.size(), 25u);

@@ -8,16 +8,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
+#include <functional>
 #include <vector>
 
 #include "shell/line_peers.h"
 #include "shell/line_trace.h"
 #include "support/run_program.h"
+#include "support/wait_until.h"
 #include "support/xvfb.h"
 // Last: Xlib's macros (None, Status) would rename what the headers above declare.
 #include <X11/Xlib.h>
@@ -25,17 +25,8 @@
 
 namespace {
 
-using std::chrono::steady_clock;
-
-template <typename Condition>
-bool WaitFor(Condition done) {
-  const auto end = steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
+// The window's files and process are looked at every 50 ms.
+bool WaitFor(const std::function<bool()>& done) { return WaitUntil(done, WaitLimitMs, 50); }
 
 // korvane in a window on the display given, in dir, typing .keys, its output
 // in out.txt. The libraries behind the window (D-Bus, the GL driver) keep

@@ -13,19 +13,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
+#include <functional>
 
 #include "shell/line_peers.h"
 #include "shell/line_trace.h"
 #include "support/run_program.h"
+#include "support/wait_until.h"
 #include "support/xvfb.h"
 
 namespace {
-
-using std::chrono::milliseconds;
-using std::chrono::steady_clock;
 
 const std::string PastStartup = "{Enter}{Enter}";
 const std::string Envoi = "\x13\x41", Suite = "\x13\x48";
@@ -190,15 +187,8 @@ class WindowMouseTest : public ::testing::Test {
     return ink;
   }
 
-  template <typename Condition>
-  static bool WaitFor(Condition done, int seconds = 20) {
-    const auto end = steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-      if (steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(milliseconds(50));
-    }
-    return true;
-  }
+  // The window is grabbed every 50 ms at most.
+  static bool WaitFor(const std::function<bool()>& done) { return WaitUntil(done, WaitLimitMs, 50); }
 
   Xvfb x;
   TempDir dir{false};

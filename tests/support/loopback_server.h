@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/wait_until.h"
+
 // A TCP server on 127.0.0.1 for one test, on a port the system chooses.
 struct LoopbackServer {
   int listener = -1;
@@ -29,7 +31,7 @@ struct LoopbackServer {
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
   // The next connection, or -1 after timeoutMs.
-  int Accept(int timeoutMs = 10000) const {
+  int Accept(int timeoutMs = WaitLimitMs) const {
     pollfd poller{listener, POLLIN, 0};
     if (poll(&poller, 1, timeoutMs) != 1) return -1;
     return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 struct ProgramRun {
   int exitCode = -1;
@@ -42,5 +43,6 @@ inline ProgramRun RunKorvane(const std::string& directory, const std::string& ke
   WriteWholeFile(directory + "/.keys", keys);
   std::vector<std::string> arguments = {"--video", "headless", "--clock", "virtual", "--keys", ".keys"};
   arguments.insert(arguments.end(), options.begin(), options.end());
-  return RunProgram(directory, KORVANE_BINARY, arguments, 60);
+  // Longer than an expectation may wait, so that one that fails says why.
+  return RunProgram(directory, KORVANE_BINARY, arguments, 2 * WaitLimitMs / 1000);
 }

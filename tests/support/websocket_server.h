@@ -24,13 +24,15 @@
 #include <thread>
 #include <vector>
 
+#include "support/wait_until.h"
+
 struct WebSocketMessage {
   bool text = false;
   std::string bytes;
 };
 
-// What the handler sees of one client. Reads give up after ten seconds, so
-// that a client that never sends fails the test instead of hanging it.
+// What the handler sees of one client. Reads give up after the limit of a
+// wait, so that a client that never sends fails the test instead of hanging it.
 class WebSocketPeer {
  public:
   virtual ~WebSocketPeer() = default;
@@ -151,7 +153,7 @@ class WebSocketServer {
       acceptor_.accept(socket, code);
       if (code) continue;
       ++accepted_;
-      const timeval patience{10, 0};
+      const timeval patience{WaitLimitMs / 1000, 0};
       setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
       if (!secure_) {
         Run(std::move(socket));

@@ -10,6 +10,7 @@
 #include "platform/bios/keyboard.h"
 #include "platform/bus/exit_routines.h"
 #include "platform/host/host_state.h"
+#include "platform/video/cell_text.h"
 #include "platform/video/video.h"
 
 namespace {
@@ -49,6 +50,17 @@ std::vector<std::string> Rows(const std::string& text) {
 std::vector<std::string> PageText() {
   std::vector<std::string> rows = Rows(ScreenText ? ScreenText() : "");
   rows.resize(PageRows);
+  return rows;
+}
+
+// What the screen shows, the status row, menus and a program run from the
+// utilities included, which the page does not hold.
+std::vector<std::string> ScreenShown() {
+  std::vector<std::string> rows;
+  for (int row = 0; row < CellTextRows; ++row) {
+    const std::string shown = CellTextRowUtf8(row);
+    rows.push_back(shown.substr(0, shown.find_last_not_of(' ') + 1));
+  }
   return rows;
 }
 
@@ -124,12 +136,21 @@ bool PageIsReference(const std::string& file) {
   return false;
 }
 
-// The row that holds text (row: that one only), or -1.
+// The row that holds text (row: that one only) on the page or on the
+// screen, or -1.
 int RowWith(const std::string& text, int row) {
-  const std::vector<std::string> rows = PageText();
-  for (int r = 0; r < PageRows; ++r)
-    if ((row < 0 || r == row) && rows[r].find(text) != std::string::npos) return r;
+  for (const std::vector<std::string>& rows : {PageText(), ScreenShown()})
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+      if ((row < 0 || r == row) && rows[r].find(text) != std::string::npos) return r;
   return -1;
+}
+
+void AddRows(std::string& report, const std::vector<std::string>& rows) {
+  for (int row = 0; row < PageRows; ++row) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%2d |", row);
+    report += number + rows[row] + "\n";
+  }
 }
 
 bool WriteText(const std::string& path, const std::string& text) {
@@ -145,11 +166,14 @@ bool WriteText(const std::string& path, const std::string& text) {
 [[noreturn]] void Fail(const KeyScriptItem& item, const std::string& why) {
   std::string report = "korvane: " + scriptName + ":" + std::to_string(item.line) + ": " + item.written + ": " +
                        why + "\nThe page, rows 0 to 24:\n";
-  const std::vector<std::string> rows = PageText();
-  for (int row = 0; row < PageRows; ++row) {
-    char number[8];
-    std::snprintf(number, sizeof number, "%2d |", row);
-    report += number + rows[row] + "\n";
+  const std::vector<std::string> page = PageText(), screen = ScreenShown();
+  AddRows(report, page);
+  // The screen too where something is drawn over the page.
+  bool over = false;
+  for (int row = 0; row < PageRows; ++row) over = over || (!screen[row].empty() && screen[row] != page[row]);
+  if (over) {
+    report += "The screen, rows 0 to 24:\n";
+    AddRows(report, screen);
   }
   const std::string base = std::filesystem::path(scriptName).stem().string() + ".failed";
   std::string written;

@@ -17,6 +17,8 @@
 
 #include "line_driver.h"
 #include "platform/host/lines/endpoints.h"
+#include "support/read_until.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -108,12 +110,7 @@ TEST(PtyEndpoint, AnotherProgramOpensTheSlaveAndTalks) {
   ASSERT_EQ(write(fd, "ping\r\n", 6), 6);
   ASSERT_TRUE(line.WaitFor("ping\r\n")) << "raw: no translation of line ends";
   line.Send("pong");
-  char buffer[16] = {};
-  pollfd poller{fd, POLLIN, 0};
-  ASSERT_EQ(poll(&poller, 1, 2000), 1);
-  usleep(20000);
-  const ssize_t n = read(fd, buffer, sizeof buffer);
-  EXPECT_EQ(std::string(buffer, n > 0 ? n : 0), "pong") << "what was sent before the peer came is dropped";
+  EXPECT_EQ(ReadUntil(fd, "pong"), "pong") << "what was sent before the peer came is dropped";
 
   close(fd);
   EXPECT_TRUE(line.WaitForCarrier(false));
@@ -171,12 +168,7 @@ TEST(SerialEndpoint, CarriesBytesBothWaysFramedAsConfigured) {
   ASSERT_EQ(write(pair.master, "3615", 4), 4);
   ASSERT_TRUE(line.WaitFor("3615"));
   line.Send("OK");
-  line.WaitMs(5);
-  char buffer[8] = {};
-  pollfd poller{pair.master, POLLIN, 0};
-  ASSERT_EQ(poll(&poller, 1, 2000), 1);
-  usleep(20000);
-  EXPECT_EQ(std::string(buffer, read(pair.master, buffer, sizeof buffer)), "OK");
+  EXPECT_EQ(ReadUntil(pair.master, "OK"), "OK");
 }
 
 // parity=soft: the device runs 8 bits without parity and bit 7 carries the
@@ -190,15 +182,17 @@ TEST(SerialEndpoint, SoftwareParityOnAnEightBitLine) {
   ASSERT_TRUE(serial) << error;
   serial->SetControl(true, true);
   LineDriver line(*serial);
-  // What the device was given, as many bytes as expected within two seconds.
+  // What the device was given, once it is as many bytes as expected.
   const auto onTheWire = [&](size_t size) {
     std::string got;
-    for (int i = 0; i < 200 && got.size() < size; ++i) {
+    WaitUntil([&] {
       line.WaitMs(5);
       pollfd poller{pair.master, POLLIN, 0};
       char chunk[64];
-      if (poll(&poller, 1, 10) == 1) got.append(chunk, static_cast<size_t>(std::max<ssize_t>(0, read(pair.master, chunk, sizeof chunk))));
-    }
+      if (poll(&poller, 1, 0) == 1)
+        got.append(chunk, static_cast<size_t>(std::max<ssize_t>(0, read(pair.master, chunk, sizeof chunk))));
+      return got.size() >= size;
+    });
     return got;
   };
   const struct {
@@ -249,15 +243,6 @@ TEST(SerialEndpoint, AnUnpluggedDeviceGoesQuiet) {
 }
 
 
-std::string ReadSome(int fd) {
-  pollfd poller{fd, POLLIN, 0};
-  if (poll(&poller, 1, 3000) != 1) return "";
-  usleep(20000);
-  char buffer[64];
-  const ssize_t n = read(fd, buffer, sizeof buffer);
-  return n > 0 ? std::string(buffer, n) : "";
-}
-
 TEST(TcpEndpoint, ConnectsExchangesAndSeesThePeerClose) {
   LoopbackServer server;
   auto tcp = Open(server.Endpoint());
@@ -267,7 +252,7 @@ TEST(TcpEndpoint, ConnectsExchangesAndSeesThePeerClose) {
   LineDriver line(*tcp);
   ASSERT_TRUE(line.WaitForCarrier(true));
   line.Send("ABC");
-  EXPECT_EQ(ReadSome(peer), "ABC");
+  EXPECT_EQ(ReadUntil(peer, "ABC"), "ABC");
   ASSERT_EQ(write(peer, "\x0C page", 6), 6);
   ASSERT_TRUE(line.WaitFor("\x0C page"));
 
@@ -285,7 +270,7 @@ TEST(TcpEndpoint, ConnectsExchangesAndSeesThePeerClose) {
   ASSERT_GE(again, 0);
   ASSERT_TRUE(line.WaitForCarrier(true));
   line.Send("Z");
-  EXPECT_EQ(ReadSome(again), "Z");
+  EXPECT_EQ(ReadUntil(again, "Z"), "Z");
   close(again);
 }
 
@@ -340,19 +325,6 @@ std::string Telnet(std::initializer_list<int> bytes) {
 }
 constexpr int Iac = 255, Dont = 254, Do = 253, Wont = 252, Will = 251, Sb = 250, Se = 240, Nop = 241;
 constexpr int Binary = 0, Echo = 1, Sga = 3, Status = 5, Ttype = 24, Naws = 31;
-
-// Everything the peer sent until it holds want or three seconds pass.
-std::string ReadUntil(int fd, const std::string& want) {
-  std::string got;
-  char buffer[256];
-  pollfd poller{fd, POLLIN, 0};
-  while (got.find(want) == std::string::npos && poll(&poller, 1, 3000) == 1) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    got.append(buffer, static_cast<size_t>(n));
-  }
-  return got;
-}
 
 // A service that negotiates as telnet servers do, a no-operation and an
 // escaped 0xFF in its page: the line gets the page alone, the service the

@@ -2,15 +2,15 @@
 // Drives an endpoint as the UART does, at a chosen line speed, with program
 // time in the test's hands.
 #pragma once
-#include <chrono>
-#include <cstdint>
-#include <string>
-#include <thread>
-#include <vector>
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/bios/clock.h"
 #include "platform/serial/line.h"
+#include "support/wait_until.h"
 
 constexpr LineFraming Line1200_7E1{1200, 7, 'E', 1};  // 10 bits a character
 constexpr uint64_t CharUs1200 = 8334;                 // 8333.3 us, rounded up
@@ -50,23 +50,22 @@ struct LineDriver {
   }
 
   // Real time passes too (for endpoints fed by the host), until the
-  // received bytes hold want or the time is up; program time runs along.
-  bool WaitFor(const std::string& want, int realMs = 3000) {
-    for (int i = 0; i < realMs / 5; ++i) {
-      WaitMs(5);
-      if (received.find(want) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return received.find(want) != std::string::npos;
+  // received bytes hold want or realMs is up; program time runs along.
+  bool WaitFor(const std::string& want, int realMs = WaitLimitMs) {
+    return Until([&] { return received.find(want) != std::string::npos; }, realMs);
   }
   // Real time passes until the endpoint's DCD is as wanted.
-  bool WaitForCarrier(bool up, int realMs = 3000) {
-    for (int i = 0; i < realMs / 5; ++i) {
-      WaitMs(5);
-      if (endpoint.Status().dcd == up) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return endpoint.Status().dcd == up;
+  bool WaitForCarrier(bool up) {
+    return Until([&] { return endpoint.Status().dcd == up; }, WaitLimitMs);
+  }
+  // Real and program time pass until done holds, or realMs is up.
+  bool Until(const std::function<bool()>& done, int realMs) {
+    return WaitUntil(
+        [&] {
+          WaitMs(5);
+          return done();
+        },
+        realMs, 5);
   }
 };
 

@@ -50,7 +50,7 @@ TEST(LineWait, APeerWithSomethingToSayEndsTheSleepAndOnlyThen) {
   auto tcp = OpenTcp(listener);
   ASSERT_TRUE(tcp);
   tcp->SetControl(true, true);
-  const int peer = listener.Accept(3000);
+  const int peer = listener.Accept();
   ASSERT_GE(peer, 0);
   AwaitConnection(*tcp);
   EXPECT_TRUE(LinesLive());
@@ -83,7 +83,7 @@ TEST(LineWait, WhatAPeerSendsBeforeThePortIsOpenWaitsForDtr) {
   LoopbackServer listener;
   auto tcp = OpenTcp(listener);
   ASSERT_TRUE(tcp);
-  const int peer = listener.Accept(3000);
+  const int peer = listener.Accept();
   ASSERT_GE(peer, 0);
   ASSERT_EQ(write(peer, "early", 5), 5);
   LineDriver line(*tcp);
@@ -124,7 +124,7 @@ TEST(LineWait, APeerThatClosesDropsTheCarrierInTheModemStatusRegister) {
   PortOut(Com2 + 1, 0);
   PortOut(Lcr, 0x1A);
   PortOut(Mcr, 0x0B);
-  const int peer = listener.Accept(3000);
+  const int peer = listener.Accept();
   ASSERT_GE(peer, 0);
   uint8_t deltas = 0;
   ASSERT_TRUE(CarrierBecomes(true, deltas));

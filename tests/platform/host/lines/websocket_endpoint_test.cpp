@@ -13,6 +13,7 @@
 
 #include "line_driver.h"
 #include "platform/host/lines/endpoints.h"
+#include "platform/host/lines/line_wait.h"
 #include "support/test_certificates.h"
 #include "support/websocket_server.h"
 
@@ -154,13 +155,11 @@ TEST(WebSocketEndpoint, PingsComeAtTheIntervalSetAndNoneWithout) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ws.reset();
-    for (int i = 0; i < 300; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(WaitUntil([&] {
       std::lock_guard<std::mutex> hold(lock);
-      if (done) break;
-    }
+      return done;
+    }));
     std::lock_guard<std::mutex> hold(lock);
-    ASSERT_TRUE(done);
     done = false;
   };
   Clock::time_point keyAt;
@@ -206,16 +205,14 @@ TEST(WebSocketEndpoint, OverTlsTheCertificateAndTheHostNameAreChecked) {
     auto wss = Open(url, error);
     ASSERT_TRUE(wss) << error;
     LineDriver line(*wss);
-    const bool opened = line.WaitFor("Service sur", *c.why ? 500 : 3000);
-    const bool down = !*c.why || line.WaitForCarrier(false);
+    // Refused, the line is watched no more: by then it has said why.
+    const bool settled = *c.why ? line.Until([] { return !LinesLive(); }, WaitLimitMs) : line.WaitFor("Service sur");
+    const bool down = !wss->Status().dcd;
     wss.reset();
     const std::string printed = testing::internal::GetCapturedStderr();
-    if (!*c.why) {
-      EXPECT_TRUE(opened);
-      continue;
-    }
+    EXPECT_TRUE(settled);
+    if (!*c.why) continue;
     EXPECT_TRUE(down);
-    EXPECT_FALSE(opened);
     EXPECT_EQ(line.received, "");
     EXPECT_FALSE(served);
     EXPECT_NE(printed.find("COM2: " + url + ": " + c.why), std::string::npos) << printed;
@@ -248,9 +245,7 @@ TEST(WebSocketEndpoint, AnAddressThatCannotBeUsedIsAnErrorOfTheOpening) {
   auto ws = Open("ws://127.0.0.1:" + std::to_string(closedPort) + "/", error);
   ASSERT_TRUE(ws) << error;
   LineDriver line(*ws);
-  line.WaitMs(100);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  line.WaitMs(100);
+  EXPECT_TRUE(line.Until([] { return !LinesLive(); }, WaitLimitMs)) << "the refusal ends the line";
   const std::string printed = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(ws->Status().dcd);
   EXPECT_NE(printed.find("cannot connect: Connection refused"), std::string::npos) << printed;
