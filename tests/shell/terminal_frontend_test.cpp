@@ -248,18 +248,15 @@ TEST(TerminalFrontEnd, APastedLineReachesTheProgramWhole) {
   const std::string korvane = "exec env -u DISPLAY -u WAYLAND_DISPLAY " + ShellQuote(KORVANE_BINARY) +
                               " --com2 " + ShellQuote("shell:cat > pasted.tmp");
   ASSERT_TRUE(tmux.Start(80, 25, "cd " + ShellQuote(dir.path()) + " && " + korvane + "; exec sleep 600"));
-  tmux.WaitFor("Tapez ENTREE");
+  ASSERT_TRUE(tmux.Shows({"Tapez ENTREE"}));
   tmux.Keys("Enter");
-  tmux.WaitFor("Les touches principales");
+  ASSERT_TRUE(tmux.Shows({"Les touches principales"}));
   tmux.Keys("Enter");
-  tmux.WaitFor("tapez [ESC] pour le menu");
+  ASSERT_TRUE(tmux.Shows({"tapez [ESC] pour le menu"}));
   const std::string line = "une ligne collee d'un coup, bien plus longue que quinze touches";
   tmux.Text(line);
   tmux.Keys("Enter");
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (ReadWholeFile(dir.file("pasted.tmp")).find('\n') == std::string::npos &&
-         std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  WaitUntil([&] { return ReadWholeFile(dir.file("pasted.tmp")).find('\n') != std::string::npos; }, WaitLimitMs, 50);
   EXPECT_EQ(ReadWholeFile(dir.file("pasted.tmp")), line + "\n");
 }
 

@@ -31,7 +31,8 @@ class PtyEndpoint : public StreamEndpoint {
  protected:
   void LookAtPeer() override {
     pollfd poller{ReadFd(), POLLIN, 0};
-    if (Attached() && poll(&poller, 1, 0) >= 0) peer_ = (poller.revents & POLLHUP) == 0;
+    // A program that wrote and closed at once left its last bytes to read.
+    if (Attached() && poll(&poller, 1, 0) >= 0) peer_ = (poller.revents & (POLLHUP | POLLIN)) != POLLHUP;
   }
   bool Ready() override { return peer_; }
   // EIO on the master only means the slave was closed: wait for the next one.

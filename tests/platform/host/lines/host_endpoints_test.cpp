@@ -114,6 +114,14 @@ TEST(PtyEndpoint, AnotherProgramOpensTheSlaveAndTalks) {
 
   close(fd);
   EXPECT_TRUE(line.WaitForCarrier(false));
+
+  // A program that writes its last words and closes at once: they arrive.
+  const int again = open(slave.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(again, 0);
+  ASSERT_EQ(write(again, "bye\r\n", 5), 5);
+  close(again);
+  EXPECT_TRUE(line.WaitFor("bye\r\n")) << line.received;
+  EXPECT_TRUE(line.WaitForCarrier(false));
 }
 
 // A pseudo-terminal pair standing in for a serial device.

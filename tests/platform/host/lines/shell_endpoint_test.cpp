@@ -117,7 +117,7 @@ TEST_F(ShellEndpointTest, BashSeesItsTerminalTypeSizeAndLocaleAndItsEndIsAHangUp
   for (size_t k = 1; k < line.arrivalUs.size(); ++k) EXPECT_GE(line.arrivalUs[k] - line.arrivalUs[k - 1], 1041u) << k;
 
   line.Send("exit\r");
-  ASSERT_TRUE(line.WaitForCarrier(false, PatienceMs)) << "the program's end is the service hanging up";
+  ASSERT_TRUE(line.WaitForCarrier(false)) << "the program's end is the service hanging up";
   EXPECT_NE(kill(bash, 0), 0) << "reaped, not left a zombie";
 
   line.received.clear();
@@ -183,7 +183,7 @@ TEST_F(ShellEndpointTest, AMissingClientOrCommandSaysSo) {
   ASSERT_TRUE(shell);
   LineDriver line(*shell);
   testing::internal::CaptureStderr();
-  ASSERT_TRUE(line.WaitForCarrier(false, PatienceMs));
+  ASSERT_TRUE(line.WaitForCarrier(false));
   const std::string notice = testing::internal::GetCapturedStderr();
   EXPECT_NE(notice.find("COM2: shell:korvane-no-such-command: the command could not be started (status 127)"),
             std::string::npos)
@@ -343,7 +343,7 @@ TEST_F(ShellEndpointTest, SshLogsInToAServerOfItsOwnAndRunsACommand) {
   line.Send("echo R$((6*7)) T$((1))=$TERM S$((2))=$(stty size)\r");
   ASSERT_TRUE(line.WaitFor("R42 T1=vt100 S2=24 40", PatienceMs)) << line.received;
   line.Send("exit\r");
-  EXPECT_TRUE(line.WaitForCarrier(false, PatienceMs)) << line.received;
+  EXPECT_TRUE(line.WaitForCarrier(false)) << line.received;
 }
 
 }  // namespace
