@@ -21,9 +21,10 @@
 namespace {
 
 constexpr size_t MapColours = 256;
-// On the corpus's pages level 1 compresses in half the time of zlib's
-// fastest level, into files a sixth smaller.
-constexpr int CompressionLevel = 1;
+// On the corpus's pages level 2 compresses in less time than level 1 (its
+// longer matches leave fewer symbols to code), into smaller files, and both
+// in half the time of zlib's fastest level.
+constexpr int CompressionLevel = 2;
 constexpr uint8_t ColourTypeRgb = 2, ColourTypePalette = 3;
 constexpr uint8_t FilterNone = 0;
 
