@@ -520,6 +520,36 @@ TEST(Render, AnEightyColumnPageRendersAtEightyColumns) {
   ExpectJsonAsTheLiveProgramDumps({{"80 columns", page}});
 }
 
+// Pages of one batch share the display: a page is drawn as it is alone
+// after pages that filled the screen, showed the cursor or left it in 80
+// columns, in every kind and in the JSON (the page itself clears nothing).
+TEST(Render, APageOfABatchIsDrawnAsAlone) {
+  const std::string page = "\x1B\x41" "red \x0E\x7F\x0F\x1B\x4D" "tall\r\n\x1B\x5D" "inverse";
+  std::string filled = "\x0C\x11\x0E";
+  for (int row = 1; row < 24; ++row) filled += "\x1B" + std::string(1, char(0x50 + row % 8)) + std::string(39, '\x7F');
+  const std::string wide = "\x1B\x3A\x31\x7D" "\x1B[2J\x1B[H" + std::string(72, '-') + "80 cols!";
+  TempDir dir(false);
+  WriteWholeFile(dir.file("FIRST"), page);
+  WriteWholeFile(dir.file("FILLED"), filled);
+  WriteWholeFile(dir.file("WIDE"), wide);
+  WriteWholeFile(dir.file("FILLED2"), filled);
+  WriteWholeFile(dir.file("AFTER"), page);
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--kind", "EGA"}, {"--kind", "CGA"}, {"--kind", "TEXTE"}, {"--kind", "AMSTRAD"},
+        {"--columns", "80"}, {"--format", "json"}}) {
+    SCOPED_TRACE(options[1]);
+    // One process, so that the pages are drawn one after the other.
+    std::vector<std::string> arguments = {"-c", std::to_string(sched_getcpu()), KORVANE_RENDER};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.insert(arguments.end(), {"-o", "out", "FIRST", "FILLED", "WIDE", "FILLED2", "AFTER"});
+    fs::remove_all(dir.file("out"));
+    const ProgramRun run = RunProgram(dir.path(), "taskset", arguments, 240);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string extension = options[1] == "json" ? ".json" : ".png";
+    EXPECT_EQ(FileHash(dir.file("out/AFTER" + extension)), FileHash(dir.file("out/FIRST" + extension)));
+  }
+}
+
 // And real pages of four services.
 TEST(Render, JsonMatchesWhatTheLiveProgramDumpsForRealPages) {
   KORVANE_NEEDS_CORPUS();
