@@ -339,10 +339,12 @@ bool Render(const RenderOptions& o, const std::string& page, const std::string& 
   ResetScreenModel();
   // The Minitel's picture and the text are made from the screen model alone:
   // they leave the PC's display unset, which would only be drawn for nothing.
-  // The JSON holds what the display shows.
+  // The JSON holds what the display shows. The mode is set only where the
+  // display is not in it already (the first page): a page leaves nothing
+  // that the clear does not put back as a mode set followed by it would.
   const bool picture = o.format == "png" || o.format == "gif";
   if (picture ? !o.minitel : o.format == "json") {
-    SetDisplayMode(o.kind, o.columns);
+    if (DisplayDriver.kind != o.kind || DisplayDriver.width != o.columns) SetDisplayMode(o.kind, o.columns);
     ClearWindow(1, 1, o.columns, 25, 0);
   }
   if (o.format == "gif") return Animate(o, page, outPath);

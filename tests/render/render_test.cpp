@@ -141,19 +141,54 @@ INSTANTIATE_TEST_SUITE_P(
                       Kind{"EGA", "40", 320, 250, "minitel", "minitel1b"}),
     [](const auto& info) { return info.param.TestName(); });
 
-// Whole outputs, byte for byte, of a sample of the corpus's pages (every
-// 60th, and three that the Minitel 1B draws otherwise) in every format, look and
-// option: "OPTIONS FILE HASH" lines of corpus_outputs.txt, the options joined
-// by commas. A change that is meant to change an output adopts the table the
+// The outputs of a sample of the corpus's pages (every 60th, and three that
+// the Minitel 1B draws otherwise) in every format, look and option: "OPTIONS
+// FILE HASH" lines of corpus_outputs.txt, the options joined by commas. Text
+// and JSON are pinned byte for byte; a PNG as a reader sees it (its size, bit
+// depth, colour type, palette and decoded pixels), its compression being free
+// to change. A change that is meant to change an output adopts the table the
 // failing run writes beside the tests.
 const fs::path OutputTable = fs::path(__FILE__).parent_path() / "corpus_outputs.txt";
 
-std::string BytesHash(const std::string& bytes) {
-  uint64_t hash = 14695981039346656037ull;  // FNV-1a
-  for (char c : bytes) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-  return text;
+struct Fnv1a {
+  uint64_t hash = 14695981039346656037ull;
+  void Add(const void* data, size_t size) {
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
+  }
+  std::string Text() const {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+  }
+};
+
+// The header's fields after the size (bit depth, colour type, compression,
+// filter, interlace), the palette's entries and the RGB pixels libpng reads;
+// "unreadable" for a file it cannot read.
+std::string PngImageHash(const std::string& path) {
+  const std::string png = ReadWholeFile(path);
+  Fnv1a hash;
+  if (png.size() < 33) return "unreadable";
+  hash.Add(png.data() + 16, 13);  // IHDR's data: width, height and the five fields
+  for (size_t at = 8; at + 8 <= png.size();) {
+    const uint32_t length = uint32_t(uint8_t(png[at])) << 24 | uint8_t(png[at + 1]) << 16 |
+                            uint8_t(png[at + 2]) << 8 | uint8_t(png[at + 3]);
+    if (png.compare(at + 4, 4, "PLTE") == 0 && at + 8 + length <= png.size()) hash.Add(png.data() + at + 8, length);
+    at += size_t(length) + 12;
+  }
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  if (!ReadPngPixels(path, width, height, pixels)) return "unreadable";
+  hash.Add(pixels.data(), pixels.size() * sizeof pixels[0]);
+  return hash.Text();
+}
+
+std::string FileHash(const fs::path& file) {
+  if (file.extension() == ".png") return PngImageHash(file.string());
+  const std::string bytes = ReadWholeFile(file.string());
+  Fnv1a hash;
+  hash.Add(bytes.data(), bytes.size());
+  return hash.Text();
 }
 
 std::vector<std::string> SamplePages() {
@@ -165,7 +200,7 @@ std::vector<std::string> SamplePages() {
   return sample;
 }
 
-TEST(Render, SamplePagesGiveTheSameFilesInEveryFormatLookAndOption) {
+TEST(Render, SamplePagesGiveTheSameOutputsInEveryFormatLookAndOption) {
   KORVANE_NEEDS_CORPUS();
   const std::vector<std::vector<std::string>> optionSets = {
       {},
@@ -218,7 +253,7 @@ TEST(Render, SamplePagesGiveTheSameFilesInEveryFormatLookAndOption) {
     size_t found = 0;
     for (const fs::path& file : written) {
       const std::string key = name + " " + file.filename().string();
-      const std::string hash = BytesHash(ReadWholeFile(file.string()));
+      const std::string hash = FileHash(file);
       table += key + " " + hash + "\n";
       const auto want = pinned.find(key);
       found += want != pinned.end();
@@ -483,6 +518,36 @@ TEST(Render, AnEightyColumnPageRendersAtEightyColumns) {
     EXPECT_EQ(PngSize(ReadWholeFile(dir.file("wide.png"))), p.size);
   }
   ExpectJsonAsTheLiveProgramDumps({{"80 columns", page}});
+}
+
+// Pages of one batch share the display: a page is drawn as it is alone
+// after pages that filled the screen, showed the cursor or left it in 80
+// columns, in every kind and in the JSON (the page itself clears nothing).
+TEST(Render, APageOfABatchIsDrawnAsAlone) {
+  const std::string page = "\x1B\x41" "red \x0E\x7F\x0F\x1B\x4D" "tall\r\n\x1B\x5D" "inverse";
+  std::string filled = "\x0C\x11\x0E";
+  for (int row = 1; row < 24; ++row) filled += "\x1B" + std::string(1, char(0x50 + row % 8)) + std::string(39, '\x7F');
+  const std::string wide = "\x1B\x3A\x31\x7D" "\x1B[2J\x1B[H" + std::string(72, '-') + "80 cols!";
+  TempDir dir(false);
+  WriteWholeFile(dir.file("FIRST"), page);
+  WriteWholeFile(dir.file("FILLED"), filled);
+  WriteWholeFile(dir.file("WIDE"), wide);
+  WriteWholeFile(dir.file("FILLED2"), filled);
+  WriteWholeFile(dir.file("AFTER"), page);
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--kind", "EGA"}, {"--kind", "CGA"}, {"--kind", "TEXTE"}, {"--kind", "AMSTRAD"},
+        {"--columns", "80"}, {"--format", "json"}}) {
+    SCOPED_TRACE(options[1]);
+    // One process, so that the pages are drawn one after the other.
+    std::vector<std::string> arguments = {"-c", std::to_string(sched_getcpu()), KORVANE_RENDER};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.insert(arguments.end(), {"-o", "out", "FIRST", "FILLED", "WIDE", "FILLED2", "AFTER"});
+    fs::remove_all(dir.file("out"));
+    const ProgramRun run = RunProgram(dir.path(), "taskset", arguments, 240);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string extension = options[1] == "json" ? ".json" : ".png";
+    EXPECT_EQ(FileHash(dir.file("out/AFTER" + extension)), FileHash(dir.file("out/FIRST" + extension)));
+  }
 }
 
 // And real pages of four services.
