@@ -12,6 +12,7 @@
 #include "platform/serial/line.h"
 #include "platform/serial/uart8250.h"
 #include "shell/config.h"
+#include "textservice/text_flags.h"
 #include "videotex/decoder.h"
 #include "videotex/protocol.h"
 #include "videotex/screen_model.h"
@@ -153,6 +154,8 @@ void LinkSendString(const ShortString& s) {
     }
   }
 }
+
+bool LinkTextService() { return ConnectionFlag(TextFlag); }
 
 void LinkFollowConnection() { FollowConnection(ConnectionFlag(ScrollFlag), ConnectionFlag(Minitel1Flag)); }
 

@@ -30,6 +30,9 @@ void LinkClose();
 // Whether the configured port reaches a service directly, with no modem on
 // the line: the modem's commands then have nobody to obey them.
 bool LinkDirect();
+// Whether the connection under way is a text service (a Unix program behind
+// the Minitel), whose keys are a Unix terminal's.
+bool LinkTextService();
 // Opens the link, then runs the "Delai" and "Initialise" sections.
 void ModemInitialise();
 

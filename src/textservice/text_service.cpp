@@ -48,7 +48,9 @@ ProgramTerminal ChooseTerminal(const std::vector<std::string>& flags) {
 }  // namespace
 
 TextServiceEndpoint::TextServiceEndpoint(std::unique_ptr<LineEndpoint> inner, bool eightyColumns)
-    : inner_(std::move(inner)), wantsEighty_(eightyColumns) {}
+    : inner_(std::move(inner)), flags_(inner_->ConnectionFlags()), wantsEighty_(eightyColumns) {
+  if (!HasFlag(flags_, TextFlag)) flags_.push_back(TextFlag);
+}
 
 void TextServiceEndpoint::SetControl(bool dtr, bool rts) {
   // The port opened again after a call: the next one is set up anew.

@@ -30,7 +30,9 @@ class TextServiceEndpoint : public LineEndpoint {
   bool DirectConnection() const override { return inner_->DirectConnection(); }
   bool TerminalProgram() const override { return inner_->TerminalProgram(); }
   void SetTerminalSize(unsigned columns, unsigned rows) override { inner_->SetTerminalSize(columns, rows); }
-  const std::vector<std::string>& ConnectionFlags() const override { return inner_->ConnectionFlags(); }
+  // The line's settings, the text setting among them however the line came
+  // to be a text service (a program on a terminal is one by itself).
+  const std::vector<std::string>& ConnectionFlags() const override { return flags_; }
   LineEndpoint& Inner() { return *inner_; }
 
  private:
@@ -45,6 +47,7 @@ class TextServiceEndpoint : public LineEndpoint {
   void SetEightyColumns(bool on);
 
   std::unique_ptr<LineEndpoint> inner_;
+  std::vector<std::string> flags_;
   const bool wantsEighty_;
   State state_ = State::Idle;
   bool dtr_ = false, eighty_ = false;

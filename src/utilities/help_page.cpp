@@ -48,6 +48,7 @@ const char* const TextServiceLines[] = {
     "Return  Entrée   Bksp  efface",
     "Ctrl U  efface la ligne, Ctrl C...",
     "End F1   PgUp F2   Home F3",
+    "Esc  Echap      Alt M  le menu",
     "é è à ç... arrivent en UTF-8",
 };
 

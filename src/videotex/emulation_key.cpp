@@ -43,14 +43,15 @@ void HandleExtendedKey(uint8_t scan) {
   }
 }
 
-// Alt M: the menu, Esc being the terminal's own key in the téléinformatique mode.
+// Alt M: the menu, Esc being the terminal's own key in the téléinformatique
+// mode and on a text service (vim's, less's).
 constexpr uint8_t ScanAltM = 0x32;
+constexpr uint8_t CodeEsc = 0x1B;
+
+void OpenMainMenu() { ProgramState = SendWaitActive ? StateSendEscape : StateMainMenu; }
 
 void TypeTeleinformatiqueKey(uint8_t k, uint8_t scan) {
-  if (k == 0 && scan == ScanAltM) {
-    ProgramState = SendWaitActive ? StateSendEscape : StateMainMenu;
-    return;
-  }
+  if (k == 0 && scan == ScanAltM) return OpenMainMenu();
   // Ins and Del still connect and hang up through the modem file.
   if (k == 0 && (scan == ScanIns || scan == ScanDel)) return HandleExtendedKey(scan);
   const ShortString bytes = TeleinformatiqueKey(k, scan);
@@ -64,6 +65,8 @@ void TypeTeleinformatiqueKey(uint8_t k, uint8_t scan) {
 
 void TypeEmulationKey(uint8_t k, uint8_t scan) {
   if (TeleinformatiqueMode()) return TypeTeleinformatiqueKey(k, scan);
+  if (LinkTextService() && k == 0 && scan == ScanAltM) return OpenMainMenu();
+  if (LinkTextService() && k == KeyEsc) return LinkSendByte(CodeEsc);
   if (Modules.extendedKeyboard) {
     const ShortString sequence = ExtendedKeyboardKey(k, scan);
     if (!sequence.empty()) {
@@ -93,7 +96,7 @@ void TypeEmulationKey(uint8_t k, uint8_t scan) {
     }
     SendProgKey(static_cast<char>(letter));
   } else if (k == KeyEsc) {
-    ProgramState = SendWaitActive ? StateSendEscape : StateMainMenu;
+    OpenMainMenu();
   }
 }
 

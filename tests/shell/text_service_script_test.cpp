@@ -119,6 +119,18 @@ TEST_F(TextServiceScriptTest, KorvanesEnvoiRunsAShellCommand) {
   EXPECT_EQ(written.find_first_of("\x11\x13"), std::string::npos) << "no XON or XOFF for the pseudo-terminal";
 }
 
+// On a text service Esc is the program's (vim leaves its insert mode with
+// it), and Alt M opens the menu in its place.
+TEST_F(TextServiceScriptTest, EscReachesTheProgramAndAltMOpensTheMenu) {
+  WriteConfig(dir);
+  ProgramRun run = Run("{Enter}{Enter}{expect 20s $}od -An -c{Enter}i{Esc}:q{Enter}{Ctrl-D}"
+                       "{expect 20s i 033   :   q  \\n}{Alt-M}{expect 20s P Retour au Dos}{dump menu.json}",
+                       {"--com2", "shell:PS1='$ ' exec sh"});
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  const std::string screen = Screen("menu.json");
+  EXPECT_NE(screen.find("i 033   :   q  \\n"), std::string::npos) << screen;
+}
+
 // columns=80: Korvane is switched to its 80 columns before the shell's
 // first byte, and the shell is told so; é comes through the French set.
 TEST_F(TextServiceScriptTest, AnEightyColumnShellIsToldItsTerminal) {
