@@ -204,7 +204,10 @@ TEST_F(AnswersTest, AServiceSwitchesToEightyColumnsAndBack) {
         log += ReadUntil(fd, "\x13\x5E", 10000);
         WriteAll(fd, Page);
       },
-      "", {}, "{Alt-M}{wait 500}{Esc}{wait 500}{dump menu.json}{Up}x{Enter}{wait 3000}{dump back.json}");
+      "", {},
+      "{Alt-M}" + Expect("P Retour au Dos") + "{Esc}{dump menu.json}{Up}x{Enter}" + Expect("Page du service") +
+          "{dump back.json}",
+      "80 columns");
   EXPECT_EQ(log, "\x1B\x5B\x3F\x7A\x13\x5E");
   EXPECT_EQ(row, std::string(70, '-') + "80 columns");
   EXPECT_EQ(Rows("menu.json").at(5), row);
