@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/bios/clock.h"
+#include "support/wait_until.h"
 #include "textservice/text_service.h"
 
 namespace {
@@ -83,7 +84,7 @@ class PtyShellTest : public ::testing::Test {
   }
   // Runs the line until the Minitel has received text since mark, up to 10 s.
   bool Shows(const std::string& wanted, size_t mark = 0) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitLimitMs);
     while (screen.find(wanted, mark) == std::string::npos) {
       if (std::chrono::steady_clock::now() > end) return false;
       text->Pump();

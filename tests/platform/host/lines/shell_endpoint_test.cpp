@@ -24,9 +24,6 @@
 
 namespace {
 
-// A loaded machine may take its time starting a shell or an ssh session.
-constexpr int PatienceMs = 20000;
-
 // The program's terminal as these tests choose it: 40 columns, 80 with the
 // flag "wide", of a type every system has.
 ProgramTerminal TestTerminal(const std::vector<std::string>& flags) {
@@ -105,12 +102,12 @@ TEST_F(ShellEndpointTest, BashSeesItsTerminalTypeSizeAndLocaleAndItsEndIsAHangUp
   EXPECT_TRUE(shell->Status().dcd);
   LineDriver line(*shell);
   line.characterUs = 1042;  // 9600 bit/s
-  ASSERT_TRUE(line.WaitFor("READY> ", PatienceMs)) << line.received;
+  ASSERT_TRUE(line.WaitFor("READY> ", WaitLimitMs)) << line.received;
 
   line.Send("echo T$((1))=$TERM S$((2))=$(stty size) C$((3))=$(tput cols) M$((4))=$(locale charmap) "
             "P$((5))=$$ E$((6))\r");
-  ASSERT_TRUE(line.WaitFor("T1=vt100 S2=24 40 C3=40 M4=UTF-8 P5=", PatienceMs)) << line.received;
-  ASSERT_TRUE(line.WaitFor(" E6", PatienceMs));
+  ASSERT_TRUE(line.WaitFor("T1=vt100 S2=24 40 C3=40 M4=UTF-8 P5=", WaitLimitMs)) << line.received;
+  ASSERT_TRUE(line.WaitFor(" E6", WaitLimitMs));
   const size_t pid = line.received.find("P5=") + 3;
   const pid_t bash = std::stoi(line.received.substr(pid));
   // Never faster than the line.
@@ -123,7 +120,7 @@ TEST_F(ShellEndpointTest, BashSeesItsTerminalTypeSizeAndLocaleAndItsEndIsAHangUp
   line.received.clear();
   shell->SetControl(false, true);
   shell->SetControl(true, true);
-  EXPECT_TRUE(line.WaitFor("READY> ", PatienceMs)) << "opening the port again starts it anew";
+  EXPECT_TRUE(line.WaitFor("READY> ", WaitLimitMs)) << "opening the port again starts it anew";
 }
 
 // The program's foreground process group hears of a new size (SIGWINCH).
@@ -131,12 +128,12 @@ TEST_F(ShellEndpointTest, ANewSizeReachesTheProgramWithSigwinch) {
   auto shell = Open(Bash, {"wide"});
   ASSERT_TRUE(shell);
   LineDriver line(*shell);
-  ASSERT_TRUE(line.WaitFor("READY> ", PatienceMs)) << line.received;
+  ASSERT_TRUE(line.WaitFor("READY> ", WaitLimitMs)) << line.received;
   line.Send("stty size; sh -c 'trap \"echo W$((1))=\\$(stty size); exit\" WINCH; echo A$((2)); "
             "while :; do sleep 0.05; done'\r");
-  ASSERT_TRUE(line.WaitFor("24 80\r\nA2\r\n", PatienceMs)) << line.received;
+  ASSERT_TRUE(line.WaitFor("24 80\r\nA2\r\n", WaitLimitMs)) << line.received;
   shell->SetTerminalSize(40, 24);
-  ASSERT_TRUE(line.WaitFor("W1=24 40", PatienceMs)) << line.received;
+  ASSERT_TRUE(line.WaitFor("W1=24 40", WaitLimitMs)) << line.received;
 }
 
 // Closing the line hangs up the program and what runs in its foreground.
@@ -146,14 +143,14 @@ TEST_F(ShellEndpointTest, ClosingTheLineHangsTheProgramUp) {
   auto shell = Open(Bash);
   ASSERT_TRUE(shell);
   LineDriver line(*shell);
-  ASSERT_TRUE(line.WaitFor("READY> ", PatienceMs)) << line.received;
+  ASSERT_TRUE(line.WaitFor("READY> ", WaitLimitMs)) << line.received;
   line.Send("echo P$((1))=$$ E$((2)); sh -c 'trap \"echo HUP > " + heard +
             "; exit\" HUP; echo A$((3)); while :; do sleep 0.05; done'\r");
-  ASSERT_TRUE(line.WaitFor("A3\r\n", PatienceMs)) << line.received;
+  ASSERT_TRUE(line.WaitFor("A3\r\n", WaitLimitMs)) << line.received;
   const pid_t bash = std::stoi(line.received.substr(line.received.find("P1=") + 3));
   shell.reset();
   EXPECT_NE(kill(bash, 0), 0) << "reaped, not left a zombie";
-  for (int i = 0; i < PatienceMs / 10 && ReadWholeFile(heard).empty(); ++i) usleep(10000);
+  for (int i = 0; i < WaitLimitMs / 10 && ReadWholeFile(heard).empty(); ++i) usleep(10000);
   EXPECT_EQ(ReadWholeFile(heard), "HUP\n");
 }
 
@@ -167,7 +164,7 @@ TEST_F(ShellEndpointTest, TheUsersLoginShellStartsAtHome) {
   ASSERT_TRUE(shell);
   EXPECT_EQ(shell->Describe(), "shell /bin/bash");
   LineDriver line(*shell);
-  ASSERT_TRUE(line.WaitFor("LOGIN=-bash:" + home.path + "\r\n", PatienceMs)) << line.received;
+  ASSERT_TRUE(line.WaitFor("LOGIN=-bash:" + home.path + "\r\n", WaitLimitMs)) << line.received;
 }
 
 // A program that cannot be started says why when the line opens.
@@ -288,7 +285,7 @@ class SshServer {
             static_cast<char*>(nullptr));
       _exit(127);
     }
-    for (int i = 0; i < PatienceMs / 10; ++i) {
+    for (int i = 0; i < WaitLimitMs / 10; ++i) {
       if (Listening()) return "";
       if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
         pid_ = -1;
@@ -341,7 +338,7 @@ TEST_F(ShellEndpointTest, SshLogsInToAServerOfItsOwnAndRunsACommand) {
   EXPECT_TRUE(ssh->TerminalProgram());
   LineDriver line(*ssh);
   line.Send("echo R$((6*7)) T$((1))=$TERM S$((2))=$(stty size)\r");
-  ASSERT_TRUE(line.WaitFor("R42 T1=vt100 S2=24 40", PatienceMs)) << line.received;
+  ASSERT_TRUE(line.WaitFor("R42 T1=vt100 S2=24 40", WaitLimitMs)) << line.received;
   line.Send("exit\r");
   EXPECT_TRUE(line.WaitForCarrier(false)) << line.received;
 }
