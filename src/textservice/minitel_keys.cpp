@@ -2,13 +2,14 @@
 #include "textservice/minitel_keys.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/dos/code_page.h"
 #include "videotex/g2_set.h"
 
 namespace {
 
-constexpr uint8_t Xon = 0x11, Sep = 0x13, Ss2 = 0x19, Esc = 0x1B;
+constexpr uint8_t Xon = 0x11, Sep = 0x13, Ss2 = 0x19, Esc = 0x1B, Us = 0x1F;
 // A CSI longer than this is no key of the Minitel's.
 constexpr size_t LongestCsi = 16;
 
@@ -67,7 +68,7 @@ MinitelEvent MinitelKeys::Put(uint8_t byte, std::string& out) {
     return Sequence(out);
   }
   if (byte == Xon) return MinitelEvent::None;
-  if (byte == Sep || byte == Esc || (byte == Ss2 && !eighty_)) {
+  if (byte == Sep || byte == Esc || ((byte == Ss2 || byte == Us) && !eighty_)) {
     held_ = static_cast<char>(byte);
     return MinitelEvent::None;
   }
@@ -128,6 +129,18 @@ MinitelEvent MinitelKeys::Sequence(std::string& out) {
         }
       out += static_cast<char>(Ss2);  // Ctrl-Y
       return Put(last, out);
+    case Us:
+      // The cursor's position, that the program asked for (minitel1b's u7,
+      // vim's t_u7): a Unix program reads it as a terminal gives it.
+      if (last < 0x40) {  // no row or column: Ctrl-_ and a key of its own
+        held_.clear();
+        out += held.substr(0, held.size() - 1);
+        return Put(last, out);
+      }
+      if (held.size() < 3) return MinitelEvent::None;
+      held_.clear();
+      out += "\x1B[" + std::to_string(held[1] - 0x40) + ";" + std::to_string(held[2] - 0x40) + "R";
+      return MinitelEvent::None;
     default: break;  // ESC
   }
   if (eighty_ && held[1] == ')' && EightyConnexionFin.substr(0, held.size()) == held) {

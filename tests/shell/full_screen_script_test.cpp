@@ -132,9 +132,8 @@ TEST_F(FullScreenTest, VimDeletesAndScrollsAsOnAVt100) {
   std::string text;
   for (int n = 1; n <= 60; ++n) text += "ligne " + std::to_string(n) + " du texte\n";
   WriteWholeFile(dir.file("texte.txt"), text);
-  // minitel1b's cursor position request (u7) is answered in the Minitel's
-  // own form (US, row, column), which vim does not read: it asks nothing.
-  const std::string command = "vim -u NONE -i NONE -N -n --cmd 'set t_u7=' " + dir.file("texte.txt");
+  // vim asks where the cursor is (minitel1b's u7) and reads the answer.
+  const std::string command = "vim -u NONE -i NONE -N -n " + dir.file("texte.txt");
   ReferenceTerminal reference(command);
   ASSERT_TRUE(reference.Shows("ligne 23")) << reference.Screen();
   const std::string opened = Keep(reference, "opened.txt");

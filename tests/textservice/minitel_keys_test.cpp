@@ -52,6 +52,7 @@ TEST(MinitelKeysTest, TheVideotexKeyboardAsAUnixTerminalsKeys) {
       {"a\x13\x0D", "a\r"},                     // a SEP alone before a control
       {"\xE1\xF3", "as"},                       // a parity bit
       {"\x1B", "\x1B"},                         // the Esc key, once given up waiting
+      {"\x1F\x45\x4C", "\x1B[5;12R"},             // the cursor's position, asked by the program
       {"\x1B\x3A\x73\x40", "\x1B\x3A\x73\x40"}, // an answer to the program's own question
   };
   for (const Case& c : cases) EXPECT_EQ(Read(c.minitel), c.program) << testing::PrintToString(c.minitel);
