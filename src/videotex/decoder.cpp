@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/dos/console.h"
+#include "videotex/control_codes.h"
 #include "videotex/csi_sequence.h"
 #include "videotex/drcs_shapes.h"
 #include "videotex/g2_set.h"
@@ -20,29 +21,6 @@ TerminalKind ChosenTerminal = TerminalMinitel1B;
 void (*IdentificationRequest)() = nullptr;
 
 namespace {
-
-enum ControlCode : uint8_t {
-  CodeBel = 0x07,
-  CodeBs = 0x08,
-  CodeHt = 0x09,
-  CodeLf = 0x0A,
-  CodeVt = 0x0B,
-  CodeFf = 0x0C,
-  CodeCr = 0x0D,
-  CodeSo = 0x0E,
-  CodeSi = 0x0F,
-  CodeDc1 = 0x11,
-  CodeRep = 0x12,
-  CodeSep = 0x13,
-  CodeDc4 = 0x14,
-  CodeSs2 = 0x16,
-  CodeCan = 0x18,
-  CodeSs2Alternate = 0x19,
-  CodeSub = 0x1A,
-  CodeEsc = 0x1B,
-  CodeRs = 0x1E,
-  CodeUs = 0x1F,
-};
 
 constexpr uint8_t LastColumn = ScreenColumns - 1;
 constexpr uint8_t LastRow = ScreenRows - 1;

@@ -11,6 +11,7 @@
 #include "shell/config.h"
 #include "shell/program_state.h"
 #include "ui/input_field.h"
+#include "videotex/control_codes.h"
 #include "videotex/emulation_loop.h"
 #include "videotex/emulation_mouse.h"
 #include "videotex/key_translation.h"
@@ -43,15 +44,13 @@ void HandleExtendedKey(uint8_t scan) {
   }
 }
 
-// Alt M: the menu, Esc being the terminal's own key in the téléinformatique
-// mode and on a text service (vim's, less's).
+// Alt M: the menu where Esc is the service's own key, in the
+// téléinformatique mode and on a text service (vim's, less's).
 constexpr uint8_t ScanAltM = 0x32;
-constexpr uint8_t CodeEsc = 0x1B;
 
 void OpenMainMenu() { ProgramState = SendWaitActive ? StateSendEscape : StateMainMenu; }
 
 void TypeTeleinformatiqueKey(uint8_t k, uint8_t scan) {
-  if (k == 0 && scan == ScanAltM) return OpenMainMenu();
   // Ins and Del still connect and hang up through the modem file.
   if (k == 0 && (scan == ScanIns || scan == ScanDel)) return HandleExtendedKey(scan);
   const ShortString bytes = TeleinformatiqueKey(k, scan);
@@ -64,9 +63,10 @@ void TypeTeleinformatiqueKey(uint8_t k, uint8_t scan) {
 }  // namespace
 
 void TypeEmulationKey(uint8_t k, uint8_t scan) {
+  const bool textService = LinkTextService();
+  if ((TeleinformatiqueMode() || textService) && k == 0 && scan == ScanAltM) return OpenMainMenu();
   if (TeleinformatiqueMode()) return TypeTeleinformatiqueKey(k, scan);
-  if (LinkTextService() && k == 0 && scan == ScanAltM) return OpenMainMenu();
-  if (LinkTextService() && k == KeyEsc) return LinkSendByte(CodeEsc);
+  if (textService && k == KeyEsc) return LinkSendByte(CodeEsc);
   if (Modules.extendedKeyboard) {
     const ShortString sequence = ExtendedKeyboardKey(k, scan);
     if (!sequence.empty()) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/dos/console.h"
+#include "videotex/control_codes.h"
 #include "videotex/protocol.h"
 #include "videotex/teleinformatique.h"
 #include "videotex/teleinformatique_edit.h"
@@ -38,25 +39,6 @@ struct SequenceState {
   uint8_t first = 0;  // US's first byte
 };
 SequenceState sequence;
-
-enum ControlCode : uint8_t {
-  CodeNul = 0x00,
-  CodeBel = 0x07,
-  CodeBs = 0x08,
-  CodeHt = 0x09,
-  CodeLf = 0x0A,
-  CodeVt = 0x0B,
-  CodeFf = 0x0C,
-  CodeCr = 0x0D,
-  CodeSo = 0x0E,
-  CodeSi = 0x0F,
-  CodeDc1 = 0x11,
-  CodeDc4 = 0x14,
-  CodeCan = 0x18,
-  CodeSub = 0x1A,
-  CodeEsc = 0x1B,
-  CodeUs = 0x1F,
-};
 
 constexpr uint8_t FullBlock = 0xFF;  // the error symbol
 constexpr int TabStep = 8;
