@@ -9,6 +9,7 @@
 #include "platform/video/video.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -225,25 +226,28 @@ void WriteTextGlyph(int column, int row, uint8_t code, int count, uint8_t size, 
 // left, lower left, upper right, lower right (a normal glyph uses the first).
 void PrepareGlyph(const uint8_t* glyph, uint8_t size, bool mosaic, bool underline, bool inverse,
                   uint8_t* work) {
-  uint8_t lines[GlyphLines];
-  for (int k = 0; k < GlyphLines; ++k) lines[k] = glyph[k];
+  // The eight lines as one word, line k in its byte k: every glyph drawn
+  // passes here.
+  static_assert(GlyphLines == 8 && std::endian::native == std::endian::little);
+  uint64_t lines;
+  std::memcpy(&lines, glyph, sizeof lines);
   if (mosaic && underline) {
-    // Separated mosaic: a gap of one pixel column and one scan line around each block.
-    for (int k : {0, 1, 3, 5, 6}) lines[k] &= 0xEE;
-    for (int k : {2, 4, 7}) lines[k] = 0;
+    // Separated mosaic: a gap of one pixel column (0xEE) on lines 0, 1, 3,
+    // 5 and 6, and lines 2, 4 and 7 left empty, around each block.
+    lines &= 0x00EEEE00EE00EEEE;
   } else if (underline) {
-    lines[7] = 0xFF;
+    lines |= uint64_t{0xFF} << 56;
   }
-  if (inverse)
-    for (uint8_t& line : lines) line = static_cast<uint8_t>(~line);
+  if (inverse) lines = ~lines;
   const bool tall = size & 1, wide = size & 2;
   if (!tall && !wide) {
-    std::copy(lines, lines + GlyphLines, work);
+    std::memcpy(work, &lines, sizeof lines);
     return;
   }
   for (int k = 0; k < GlyphLines; ++k) {
-    const uint16_t doubled = BitDouble(lines[k]);
-    const uint8_t left = wide ? static_cast<uint8_t>(doubled >> 8) : lines[k];
+    const uint8_t line = static_cast<uint8_t>(lines >> 8 * k);
+    const uint16_t doubled = BitDouble(line);
+    const uint8_t left = wide ? static_cast<uint8_t>(doubled >> 8) : line;
     const uint8_t right = static_cast<uint8_t>(doubled);
     if (tall) {
       work[2 * k] = work[2 * k + 1] = left;

@@ -2,6 +2,8 @@
 // The page of the téléinformatique mode: its cells, their drawing, and the
 // edits its sequences make (teleinformatique_decoder.cpp reads the bytes).
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "display/display_driver.h"
@@ -51,9 +53,29 @@ void PushRight(int row, int column, int count) {
   ClearCells(row, column, column + count - 1);
 }
 
+using PageCells = TextCell[ScreenRows][TeleinformatiqueColumns];
+static_assert(std::has_unique_object_representations_v<TextCell>, "cells are compared as bytes");
+
+// Rows first to last drawn where they differ from before: the display shows
+// the page as it was (the cursor is off while a byte is decoded), so a cell
+// that holds what it held shows it already. A scroll or an erasure then
+// costs the cells that change, not the page's 1,920.
+// Cells are compared as bytes, a row at a time first: this runs over the
+// whole page at every scroll.
+void DrawChangedRows(const PageCells& before, int first, int last) {
+  for (int row = first; row <= last; ++row) {
+    if (std::memcmp(Row(row), before[row], sizeof before[row]) == 0) continue;
+    for (int column = 0; column <= LastColumn; ++column)
+      if (std::memcmp(&Row(row)[column], &before[row][column], sizeof(TextCell)) != 0)
+        DrawTextCell(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
+  }
+}
+
 // Rows first to last move up (count > 0) or down by count; cleared rows come in.
 void MoveRows(int first, int last, int count) {
   count = std::clamp(count, -(last - first + 1), last - first + 1);
+  PageCells before;
+  std::memcpy(before, Teleinformatique.cells, sizeof before);
   if (count > 0) {
     for (int to = first; to + count <= last; ++to) CopyRow(to + count, to);
     ClearRows(last - count + 1, last);
@@ -61,7 +83,7 @@ void MoveRows(int first, int last, int count) {
     for (int to = last; to + count >= first; --to) CopyRow(to + count, to);
     ClearRows(first, first - count - 1);
   }
-  DrawRows(first, last);
+  DrawChangedRows(before, first, last);
 }
 
 }  // namespace
@@ -188,11 +210,16 @@ void EraseText(bool page, EraseExtent extent) {
   const int row = Screen.cursorRow, column = Screen.cursorColumn;
   if (row == 0) return;
   const int first = extent == EraseToEnd ? column : 0, last = extent == EraseFromStart ? column : LastColumn;
+  if (!page) {
+    ClearCells(row, first, last);
+    return DrawRow(row, first, last);
+  }
+  PageCells before;
+  std::memcpy(before, Teleinformatique.cells, sizeof before);
   ClearCells(row, first, last);
-  if (!page) return DrawRow(row);
   if (extent != EraseFromStart) ClearRows(row + 1, LastRow);
   if (extent != EraseToEnd) ClearRows(1, row - 1);
-  DrawRows(extent == EraseToEnd ? row : 1, extent == EraseFromStart ? row : LastRow);
+  DrawChangedRows(before, extent == EraseToEnd ? row : 1, extent == EraseFromStart ? row : LastRow);
 }
 
 void DeleteTextCharacters(int count) {
