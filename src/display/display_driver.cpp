@@ -375,6 +375,12 @@ void SetDisplayMode(uint8_t kind, uint16_t columns) {
       SetCellTextColumns(columns);
       break;
   }
+  // A graphic mode starts with its display memory at 0: every cell shows
+  // ink 0, and drawing the page's blank cells in black writes nothing.
+  if (kind != DisplayTexte) {
+    const ShownCellsScope scope;
+    RecordPlainCells(1, 1, columns, DisplayRows, 0);
+  }
 }
 
 void ClearWindow(int x1, int y1, int x2, int y2, VideotexColour colour) {
