@@ -35,10 +35,11 @@ bool Whole(int column, int row) {
   return true;
 }
 
-// After rows first to last changed: what is left of an enlarged character
-// they cut (also on the rows next to them) is shown at normal size, and the
-// cells are drawn. Characters that lie wholly elsewhere stay as they are.
-void Finish(int first, int last) {
+// After rows first to last changed from before: what is left of an enlarged
+// character they cut (also on the rows next to them) is shown at normal
+// size, and the cells that changed are drawn. Characters that lie wholly
+// elsewhere stay as they are.
+void Finish(const PageCells& before, int first, int last) {
   const int top = std::max(first - 1, 0), bottom = std::min(last + 1, LastRow);
   bool cut[ScreenRows][ScreenColumns] = {};
   for (int row = top; row <= bottom; ++row)
@@ -52,9 +53,7 @@ void Finish(int first, int last) {
   for (int row = top; row <= bottom; ++row)
     for (int column = 0; column <= LastColumn; ++column)
       if (cut[row][column]) Screen.cells[row][column].size = SizeNormal;
-  for (int row = top; row <= bottom; ++row)
-    for (int column = 0; column <= LastColumn; ++column)
-      DrawCell(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
+  DrawChangedCells(before, top, bottom);
 }
 
 void ClearCells(int row, int first, int last) {
@@ -89,71 +88,78 @@ void MoveCursorTo(int row, int column) {
 }
 
 void ErasePage(EraseExtent extent) {
+  const PageCells before = KeepPageCells();
   const int row = Screen.cursorRow, column = Screen.cursorColumn;
   switch (extent) {
     case EraseToEnd:
       if (row > 0) ClearCells(row, column, LastColumn);
       ClearRows(row + 1, LastRow);
-      Finish(std::max(row, 1), LastRow);
+      Finish(before, std::max(row, 1), LastRow);
       break;
     case EraseFromStart:
       if (row == 0) return;
       ClearRows(1, row - 1);
       ClearCells(row, 0, column);
-      Finish(1, row);
+      Finish(before, 1, row);
       break;
     case EraseWhole:
       ClearRows(1, LastRow);
-      Finish(1, LastRow);
+      Finish(before, 1, LastRow);
       break;
   }
 }
 
 void EraseRow(EraseExtent extent) {
+  const PageCells before = KeepPageCells();
   const int row = Screen.cursorRow, column = Screen.cursorColumn;
   if (row == 0) return;
   ClearCells(row, extent == EraseToEnd ? column : 0, extent == EraseFromStart ? column : LastColumn);
-  Finish(row, row);
+  Finish(before, row, row);
 }
 
 void DeleteCharacters(int count) {
+  const PageCells before = KeepPageCells();
   const int row = Screen.cursorRow, column = Screen.cursorColumn;
   if (row == 0) return;
   count = std::clamp(count, 1, ScreenColumns - column);
   ScreenCell* line = Screen.cells[row];
   std::copy(line + column + count, line + ScreenColumns, line + column);
   ClearCells(row, ScreenColumns - count, LastColumn);
-  Finish(row, row);
+  Finish(before, row, row);
 }
 
 void InsertCharacters(int count) {
+  const PageCells before = KeepPageCells();
   const int row = Screen.cursorRow, column = Screen.cursorColumn;
   if (row == 0) return;
   PushRight(row, column, std::clamp(count, 1, ScreenColumns - column));
-  Finish(row, row);
+  Finish(before, row, row);
 }
 
 void DeleteRows(int count) {
+  const PageCells before = KeepPageCells();
   const int row = Screen.cursorRow;
   if (row == 0) return;
   count = std::clamp(count, 1, ScreenRows - row);
   for (int to = row; to + count <= LastRow; ++to) CopyRow(to + count, to);
   ClearRows(ScreenRows - count, LastRow);
   Screen.cursorColumn = 0;
-  Finish(row, LastRow);
+  Finish(before, row, LastRow);
 }
 
 void InsertRows(int count) {
+  const PageCells before = KeepPageCells();
   const int row = Screen.cursorRow;
   if (row == 0) return;
   count = std::clamp(count, 1, ScreenRows - row);
   for (int to = LastRow; to - count >= row; --to) CopyRow(to - count, to);
   ClearRows(row, row + count - 1);
   Screen.cursorColumn = 0;
-  Finish(row, LastRow);
+  Finish(before, row, LastRow);
 }
 
 void MakeRoomForCharacter() {
+  const PageCells before = KeepPageCells();
   const CurrentAttributes& a = Screen.attributes;
   const int row = Screen.cursorRow, column = Screen.cursorColumn;
   if (row == 0) return;
@@ -163,5 +169,5 @@ void MakeRoomForCharacter() {
   const int width = wide ? 2 : 1;
   PushRight(row, column, width);
   if (tall) PushRight(row - 1, column, width);
-  Finish(tall ? row - 1 : row, row);
+  Finish(before, tall ? row - 1 : row, row);
 }

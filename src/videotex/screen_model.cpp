@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "display/display_driver.h"
@@ -323,6 +325,7 @@ void ScrollPage(int rows) {
   if (rows == 0) return;
   const int count = std::min(std::abs(rows), static_cast<int>(LastRow));
   const bool up = rows > 0;
+  const PageCells before = KeepPageCells();
   const auto copyRow = [](int from, int to) {
     std::copy(Screen.cells[from], Screen.cells[from] + ScreenColumns, Screen.cells[to]);
   };
@@ -334,8 +337,7 @@ void ScrollPage(int rows) {
     for (int row = LastRow; row >= 1; --row) row - count >= 1 ? copyRow(row - count, row) : clearRow(row);
     MendCutRow(LastRow, true);
   }
-  for (uint8_t row = 1; row <= LastRow; ++row)
-    for (uint8_t column = 0; column <= LastColumn; ++column) DrawCell(column, row);
+  DrawChangedCells(before, 1, LastRow);
 }
 
 void ClearToEndOfRow(uint8_t column, uint8_t row) {
@@ -406,6 +408,10 @@ void DrawRedefinable(int x, int y, const ScreenCell& cell, uint8_t size, Videote
 }
 
 // A character's cell that its anchor draws, the cell itself drawing nothing.
+// A cell whose picture is its own: it covers no other cell and no other
+// covers it.
+bool DrawnAlone(const ScreenCell& cell) { return !cell.drcs && (cell.mosaic || cell.size == SizeNormal); }
+
 bool DrawnByAnchor(const ScreenCell& cell) {
   return !cell.mosaic && cell.size != SizeNormal && cell.size != SizeHeightAnchor &&
          cell.size != SizeDoubleAnchor && cell.size != SizeWidthAnchor;
@@ -443,7 +449,7 @@ void DrawCell(uint8_t column, uint8_t row) {
   // Only a cell drawn in itself alone may wait: any other drawing can cross
   // cells drawn before it, so what waits is drawn first.
   if (DrawnByAnchor(cell)) return;
-  const bool alone = !cell.drcs && (cell.mosaic || cell.size == SizeNormal);
+  const bool alone = DrawnAlone(cell);
   if (holdDepth > 0 && alone) {
     heldCells[row] |= uint64_t{1} << column;
     anyHeld = true;
@@ -451,6 +457,23 @@ void DrawCell(uint8_t column, uint8_t row) {
   }
   ShowHeldCells();
   DrawCellNow(column, row);
+}
+
+static_assert(std::has_unique_object_representations_v<ScreenCell>, "cells are compared as bytes");
+
+PageCells KeepPageCells() {
+  PageCells kept;
+  std::memcpy(kept.cells, Screen.cells, sizeof kept.cells);
+  return kept;
+}
+
+void DrawChangedCells(const PageCells& before, int first, int last) {
+  for (int row = first; row <= last; ++row)
+    for (int column = 0; column <= LastColumn; ++column) {
+      const ScreenCell& cell = Screen.cells[row][column];
+      if (DrawnAlone(cell) && std::memcmp(&cell, &before.cells[row][column], sizeof cell) == 0) continue;
+      DrawCell(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
+    }
 }
 
 HeldCellDrawing::HeldCellDrawing() { ++holdDepth; }

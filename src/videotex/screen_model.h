@@ -124,6 +124,18 @@ void CancelLine();  // CAN
 void PropagateAttributes(uint8_t column, uint8_t row, bool mosaicVariant);
 void DrawCell(uint8_t column, uint8_t row);
 
+// The page's cells as they were before an edit, so that only what it
+// changed is drawn: the display shows the page as the model held it (the
+// cursor is off while a byte is decoded).
+struct PageCells {
+  ScreenCell cells[ScreenRows][ScreenColumns];
+};
+PageCells KeepPageCells();
+// DrawCell for the cells of rows first to last, but for a cell drawn by
+// itself alone (normal size or mosaic, no redefinable shape) that holds what
+// it held in before: it shows that already.
+void DrawChangedCells(const PageCells& before, int first, int last);
+
 // Decoding in bulk (a page file played, a page rendered) draws each changed
 // cell once instead of at every byte: while a HeldCellDrawing lasts, the
 // cells DrawCell is asked for that cover no other cell wait in a set, and

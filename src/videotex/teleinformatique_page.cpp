@@ -53,7 +53,7 @@ void PushRight(int row, int column, int count) {
   ClearCells(row, column, column + count - 1);
 }
 
-using PageCells = TextCell[ScreenRows][TeleinformatiqueColumns];
+using TextPageCells = TextCell[ScreenRows][TeleinformatiqueColumns];
 static_assert(std::has_unique_object_representations_v<TextCell>, "cells are compared as bytes");
 
 // Rows first to last drawn where they differ from before: the display shows
@@ -62,7 +62,7 @@ static_assert(std::has_unique_object_representations_v<TextCell>, "cells are com
 // costs the cells that change, not the page's 1,920.
 // Cells are compared as bytes, a row at a time first: this runs over the
 // whole page at every scroll.
-void DrawChangedRows(const PageCells& before, int first, int last) {
+void DrawChangedRows(const TextPageCells& before, int first, int last) {
   for (int row = first; row <= last; ++row) {
     if (std::memcmp(Row(row), before[row], sizeof before[row]) == 0) continue;
     for (int column = 0; column <= LastColumn; ++column)
@@ -74,7 +74,7 @@ void DrawChangedRows(const PageCells& before, int first, int last) {
 // Rows first to last move up (count > 0) or down by count; cleared rows come in.
 void MoveRows(int first, int last, int count) {
   count = std::clamp(count, -(last - first + 1), last - first + 1);
-  PageCells before;
+  TextPageCells before;
   std::memcpy(before, Teleinformatique.cells, sizeof before);
   if (count > 0) {
     for (int to = first; to + count <= last; ++to) CopyRow(to + count, to);
@@ -214,7 +214,7 @@ void EraseText(bool page, EraseExtent extent) {
     ClearCells(row, first, last);
     return DrawRow(row, first, last);
   }
-  PageCells before;
+  TextPageCells before;
   std::memcpy(before, Teleinformatique.cells, sizeof before);
   ClearCells(row, first, last);
   if (extent != EraseFromStart) ClearRows(row + 1, LastRow);

@@ -6,11 +6,13 @@
 // that never switches. The display is checked against a fresh drawing.
 #include "videotex/teleinformatique.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "display/minitel_picture.h"
 #include "platform/bios/key_codes.h"
+#include "platform/video/cell_text.h"
 #include "videotex/key_translation.h"
 #include "videotex/screen_dump.h"
 #include "videotex_fixture.h"
@@ -265,6 +267,47 @@ TEST_F(TeleinformatiqueTest, DisplayFollowsThePage) {
   EXPECT_EQ(shown(79, 24), ' ') << "the bottom row pushed off the page";
   Feed(Csi("7m") + "r");
   EXPECT_EQ(VideoRead(0xB8000 + (1 * 80 + 0) * 2 + 1) & 0x70, 0x70) << "reverse: a light background";
+}
+
+// Streams of random edits of the page (scrolls both ways, rows and
+// characters inserted and deleted, erasures, insert mode, attributes, row 0)
+// in every kind of display: what is shown, pixels and cells' text, is
+// always the page drawn afresh.
+TEST_F(TeleinformatiqueTest, RandomEditsShowThePageAsDrawnAfresh) {
+  std::mt19937 random(80);
+  const std::string pieces[] = {LF,          CR,          "\x08",      ESC + "M",    ESC + "E",
+                                ESC + "D",   Csi("4h"),   Csi("4l"),   Csi("1;7m"),  Csi("0m"),
+                                Csi("5m"),   Csi("4m"),   Csi("J"),    Csi("1J"),    Csi("K"),
+                                Csi("2K"),   Csi("3L"),   Csi("2M"),   Csi("5@"),    Csi("4P"),
+                                Csi("?4h"),  Csi("?4l"),  "Texte ",    "une ligne de texte assez longue ",
+                                US + "\x40\x41" + "statut" + LF};
+  VideoReset(Adapter::Korvane);
+  for (uint8_t kind : {DisplayCga, DisplayEga, DisplayTexte, DisplayAmstrad})
+    for (int stream = 0; stream < 40; ++stream) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + ", stream " + std::to_string(stream));
+      SetDisplayMode(kind, 40);
+      ResetScreenModel();
+      ClearPage();
+      std::string bytes = ToTeleinformatique;
+      for (int token = 0; token < 80; ++token) {
+        if (random() % 3 == 0)
+          bytes += Csi(std::to_string(random() % 26) + ";" + std::to_string(random() % 82) + "H");
+        else
+          bytes += pieces[random() % std::size(pieces)];
+      }
+      Feed(bytes);
+      ASSERT_TRUE(TeleinformatiqueMode());
+      EraseCursor();
+      RgbImage shown, drawn;
+      ScanOut(shown);
+      std::vector<std::string> text;
+      for (int row = 0; row < CellTextRows; ++row) text.push_back(CellTextRowUtf8(row));
+      SetDisplayMode(kind, TeleinformatiqueColumns);
+      RedrawTeleinformatique();
+      ScanOut(drawn);
+      EXPECT_TRUE(shown.pixels == drawn.pixels) << "the picture differs from the page drawn afresh";
+      for (int row = 0; row < CellTextRows; ++row) EXPECT_EQ(text[row], CellTextRowUtf8(row)) << "row " << row;
+    }
 }
 
 // Cells of a picture from (column, row), one character per pixel: its
