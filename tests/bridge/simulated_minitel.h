@@ -61,8 +61,14 @@ class SimulatedMinitel {
     std::filesystem::remove(link_, ignored);
     std::filesystem::create_symlink(slave, link_);
   }
-  // The cable pulled out: the bridge's side of the pseudo-terminal hangs up.
-  void Unplug() { pty_.reset(); }
+  // The cable pulled out: the bridge's side of the pseudo-terminal hangs up,
+  // and the device's name goes with it (its pseudo-terminal's number is
+  // soon another test's).
+  void Unplug() {
+    pty_.reset();
+    std::error_code ignored;
+    std::filesystem::remove(link_, ignored);
+  }
 
   // Runs until the screen shows text; whether it did within the limit.
   bool WaitFor(const std::string& text) {

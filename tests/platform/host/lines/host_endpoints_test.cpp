@@ -238,16 +238,24 @@ TEST(SerialEndpoint, SoftwareParityOnAnEightBitLine) {
 
 TEST(SerialEndpoint, AnUnpluggedDeviceGoesQuiet) {
   auto pair = std::make_unique<PtyPair>();
-  auto serial = Open("serial:" + pair->slave);
+  // The device by a name of its own, as a USB adapter's: unplugged, the name
+  // goes with it. A pseudo-terminal's own number is soon another test's.
+  char folder[] = "/tmp/korvane-test-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string device = std::string(folder) + "/ttyUSB0";
+  ASSERT_EQ(symlink(pair->slave.c_str(), device.c_str()), 0);
+  auto serial = Open("serial:" + device);
   ASSERT_TRUE(serial);
   LineDriver line(*serial);
   pair.reset();  // the master goes: the slave hangs up
+  ASSERT_EQ(unlink(device.c_str()), 0);
   ASSERT_TRUE(line.WaitForCarrier(false));
   line.Send("x");
   EXPECT_EQ(serial->NextArrival(line.nowUs), NoEvent);
   serial->SetControl(false, false);
   serial->SetControl(true, true);  // the device is gone for good: still quiet
   EXPECT_FALSE(serial->Status().dcd);
+  rmdir(folder);
 }
 
 
