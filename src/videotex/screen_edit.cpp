@@ -110,17 +110,17 @@ void ErasePage(EraseExtent extent) {
 }
 
 void EraseRow(EraseExtent extent) {
-  const PageCells before = KeepPageCells();
   const int row = Screen.cursorRow, column = Screen.cursorColumn;
   if (row == 0) return;
+  const PageCells before = KeepPageCells();
   ClearCells(row, extent == EraseToEnd ? column : 0, extent == EraseFromStart ? column : LastColumn);
   Finish(before, row, row);
 }
 
 void DeleteCharacters(int count) {
-  const PageCells before = KeepPageCells();
   const int row = Screen.cursorRow, column = Screen.cursorColumn;
   if (row == 0) return;
+  const PageCells before = KeepPageCells();
   count = std::clamp(count, 1, ScreenColumns - column);
   ScreenCell* line = Screen.cells[row];
   std::copy(line + column + count, line + ScreenColumns, line + column);
@@ -129,17 +129,17 @@ void DeleteCharacters(int count) {
 }
 
 void InsertCharacters(int count) {
-  const PageCells before = KeepPageCells();
   const int row = Screen.cursorRow, column = Screen.cursorColumn;
   if (row == 0) return;
+  const PageCells before = KeepPageCells();
   PushRight(row, column, std::clamp(count, 1, ScreenColumns - column));
   Finish(before, row, row);
 }
 
 void DeleteRows(int count) {
-  const PageCells before = KeepPageCells();
   const int row = Screen.cursorRow;
   if (row == 0) return;
+  const PageCells before = KeepPageCells();
   count = std::clamp(count, 1, ScreenRows - row);
   for (int to = row; to + count <= LastRow; ++to) CopyRow(to + count, to);
   ClearRows(ScreenRows - count, LastRow);
@@ -148,9 +148,9 @@ void DeleteRows(int count) {
 }
 
 void InsertRows(int count) {
-  const PageCells before = KeepPageCells();
   const int row = Screen.cursorRow;
   if (row == 0) return;
+  const PageCells before = KeepPageCells();
   count = std::clamp(count, 1, ScreenRows - row);
   for (int to = LastRow; to - count >= row; --to) CopyRow(to - count, to);
   ClearRows(row, row + count - 1);
@@ -159,10 +159,10 @@ void InsertRows(int count) {
 }
 
 void MakeRoomForCharacter() {
-  const PageCells before = KeepPageCells();
   const CurrentAttributes& a = Screen.attributes;
   const int row = Screen.cursorRow, column = Screen.cursorColumn;
   if (row == 0) return;
+  const PageCells before = KeepPageCells();
   // The width and height WriteChar will give the character.
   const bool wide = !a.mosaicMode && Wide(a.size) && column < LastColumn;
   const bool tall = !a.mosaicMode && Tall(a.size) && row > 1;

@@ -407,11 +407,11 @@ void DrawRedefinable(int x, int y, const ScreenCell& cell, uint8_t size, Videote
     WriteGlyph(x, y, 0xFF, 1, size, fg, bg, false, underline, false, false);
 }
 
-// A character's cell that its anchor draws, the cell itself drawing nothing.
 // A cell whose picture is its own: it covers no other cell and no other
 // covers it.
 bool DrawnAlone(const ScreenCell& cell) { return !cell.drcs && (cell.mosaic || cell.size == SizeNormal); }
 
+// A character's cell that its anchor draws, the cell itself drawing nothing.
 bool DrawnByAnchor(const ScreenCell& cell) {
   return !cell.mosaic && cell.size != SizeNormal && cell.size != SizeHeightAnchor &&
          cell.size != SizeDoubleAnchor && cell.size != SizeWidthAnchor;

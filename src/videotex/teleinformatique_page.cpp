@@ -53,20 +53,27 @@ void PushRight(int row, int column, int count) {
   ClearCells(row, column, column + count - 1);
 }
 
-using TextPageCells = TextCell[ScreenRows][TeleinformatiqueColumns];
+struct TextPageCells {
+  TextCell cells[ScreenRows][TeleinformatiqueColumns];
+};
 static_assert(std::has_unique_object_representations_v<TextCell>, "cells are compared as bytes");
+
+TextPageCells KeepTextPage() {
+  TextPageCells kept;
+  std::memcpy(kept.cells, Teleinformatique.cells, sizeof kept.cells);
+  return kept;
+}
 
 // Rows first to last drawn where they differ from before: the display shows
 // the page as it was (the cursor is off while a byte is decoded), so a cell
 // that holds what it held shows it already. A scroll or an erasure then
-// costs the cells that change, not the page's 1,920.
-// Cells are compared as bytes, a row at a time first: this runs over the
-// whole page at every scroll.
+// costs the cells that change, not the page's 1,920; the cells are compared
+// as bytes, a row at a time first.
 void DrawChangedRows(const TextPageCells& before, int first, int last) {
   for (int row = first; row <= last; ++row) {
-    if (std::memcmp(Row(row), before[row], sizeof before[row]) == 0) continue;
+    if (std::memcmp(Row(row), before.cells[row], sizeof before.cells[row]) == 0) continue;
     for (int column = 0; column <= LastColumn; ++column)
-      if (std::memcmp(&Row(row)[column], &before[row][column], sizeof(TextCell)) != 0)
+      if (std::memcmp(&Row(row)[column], &before.cells[row][column], sizeof(TextCell)) != 0)
         DrawTextCell(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
   }
 }
@@ -74,8 +81,7 @@ void DrawChangedRows(const TextPageCells& before, int first, int last) {
 // Rows first to last move up (count > 0) or down by count; cleared rows come in.
 void MoveRows(int first, int last, int count) {
   count = std::clamp(count, -(last - first + 1), last - first + 1);
-  TextPageCells before;
-  std::memcpy(before, Teleinformatique.cells, sizeof before);
+  const TextPageCells before = KeepTextPage();
   if (count > 0) {
     for (int to = first; to + count <= last; ++to) CopyRow(to + count, to);
     ClearRows(last - count + 1, last);
@@ -214,8 +220,7 @@ void EraseText(bool page, EraseExtent extent) {
     ClearCells(row, first, last);
     return DrawRow(row, first, last);
   }
-  TextPageCells before;
-  std::memcpy(before, Teleinformatique.cells, sizeof before);
+  const TextPageCells before = KeepTextPage();
   ClearCells(row, first, last);
   if (extent != EraseFromStart) ClearRows(row + 1, LastRow);
   if (extent != EraseToEnd) ClearRows(1, row - 1);
